@@ -1,0 +1,15 @@
+#include "monitor/forms/placeholders_form.h"
+
+#include "monitor/link/form_look_widget.h"
+#include "monitor/link/main_form.h"
+
+namespace kalv::monitor {
+
+PlaceholderForm::PlaceholderForm(TMain_Form& main, const char* className, const QString& caption)
+    : QDialog(&main) {
+    setObjectName(QString::fromLatin1(className));
+    setWindowTitle(caption);
+    applyFormLook(this);
+}
+
+} // namespace kalv::monitor

@@ -1,0 +1,39 @@
+#pragma once
+// Dialogs of the monitor that are created at start-up and by the tool-bar
+// buttons, in their plain form until each one is built out.
+#include <QDialog>
+
+namespace kalv::monitor {
+
+class TMain_Form;
+
+class PlaceholderForm : public QDialog {
+public:
+    PlaceholderForm(TMain_Form& main, const char* className, const QString& caption);
+};
+
+#define KALV_PLACEHOLDER_FORM(Class, Caption)                                                      \
+    class Class : public PlaceholderForm {                                                         \
+    public:                                                                                        \
+        explicit Class(TMain_Form& main) : PlaceholderForm(main, #Class, Caption) {}               \
+    };
+
+KALV_PLACEHOLDER_FORM(TfrmSetting, "Setting")
+KALV_PLACEHOLDER_FORM(TfrmInitial, "History Clear")
+KALV_PLACEHOLDER_FORM(TfrmADSetting, "AD SET")
+KALV_PLACEHOLDER_FORM(TfrmAlarm, "Alarm")
+KALV_PLACEHOLDER_FORM(TfrmSetDate, "Battery Test Date")
+KALV_PLACEHOLDER_FORM(TForm1, "IP-Setting")
+KALV_PLACEHOLDER_FORM(TfrmHistory, "Alarm History")
+KALV_PLACEHOLDER_FORM(TfrmHistList, "Acronym List")
+KALV_PLACEHOLDER_FORM(TfrmSetControl, "LVD Control")
+KALV_PLACEHOLDER_FORM(TfrmSetDisch, "Initial Charge")
+KALV_PLACEHOLDER_FORM(TBattDisch, "Battery Discharge")
+KALV_PLACEHOLDER_FORM(TfrmDataSetCheck, "Confirm")
+KALV_PLACEHOLDER_FORM(TfrmShow, "Battery Alert")
+KALV_PLACEHOLDER_FORM(TfrmRecControl, "Log In")
+KALV_PLACEHOLDER_FORM(TfrmSetTime, "Clock")
+
+#undef KALV_PLACEHOLDER_FORM
+
+} // namespace kalv::monitor

@@ -1,0 +1,42 @@
+#pragma once
+// COM-port choice dialog: picks the port of the main form's serial port and
+// opens it on OK (the chosen name) or Cancel (the unchanged name).
+#include <QDialog>
+#include <memory>
+
+class QButtonGroup;
+
+namespace Ui {
+class TfrmComPort;
+}
+
+namespace kalv::monitor {
+
+class TMain_Form;
+
+class TfrmComPort : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmComPort(TMain_Form& main);
+    ~TfrmComPort() override;
+
+    // Index of the chosen item of rgPort (COM1 is 0), -1 when none is chosen.
+    int selectedIndex() const;
+    void selectIndex(int index);
+
+    void Btn_OK();
+    void Btn_Cancel();
+
+    // Every way of closing (OK, Cancel, the close box) runs FormClose.
+    void done(int result) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+
+    TMain_Form& main_;
+    std::unique_ptr<Ui::TfrmComPort> ui_;
+    QButtonGroup* rgPort_;
+};
+
+} // namespace kalv::monitor

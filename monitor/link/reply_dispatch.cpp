@@ -1,0 +1,48 @@
+#include "monitor/link/reply_dispatch.h"
+
+#include "monitor/link/scheduler.h"
+
+#include <exception>
+
+namespace kalv::monitor {
+
+void ReplyDispatcher::setHandler(char letter, ReplyHandler handler) {
+    handlers_[letter] = std::move(handler);
+}
+
+bool ReplyDispatcher::hasHandler(char letter) const { return handlers_.count(letter) != 0; }
+
+std::optional<QString> ReplyDispatcher::DispatchReply(const Reply& reply) const {
+    const auto it = handlers_.find(reply.ReplyCommand);
+    if (it == handlers_.end() || !it->second)
+        return std::nullopt;
+    try {
+        it->second(reply);
+    } catch (const std::exception& e) {
+        return QStringLiteral("'%1' frame: %2")
+            .arg(QString(QLatin1Char(reply.ReplyCommand)), QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return QStringLiteral("'%1' frame could not be read.").arg(QLatin1Char(reply.ReplyCommand));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> HandleSettingAck(MonitorState& s, const Reply& reply, const QString& now) {
+    const char answer = reply.ReplyData.isEmpty() ? 0 : reply.ReplyData.at(0);
+    if (answer != '1' && answer != '0')
+        return std::nullopt;
+    const std::uint8_t kind = kindOfLetter(reply.ReplyCommand);
+    if (s.RequestKind == KindIdle || (kind != KindIdle && s.RequestKind == kind))
+        returnToIdle(s);
+    const QString text = answer == '1' ? QStringLiteral("Setting Sucess! <<---")
+                                       : QStringLiteral("Setting Fail! <<---");
+    return text + now;
+}
+
+QString HandleBattTestLoad(MonitorState& s, const Reply& reply, const QString& now) {
+    s.BattTestSettings = reply.ReplyData.left(18);
+    s.BattLoadPending = 0;
+    return QStringLiteral("BattTest Test Load Sucess! <<---") + now;
+}
+
+} // namespace kalv::monitor

@@ -1,0 +1,86 @@
+#include "platform/com_names.h"
+
+#include "platform/settings.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace kalv {
+
+namespace {
+constexpr int kHighestComNumber = 256;
+const char* const kEnvPrefix = "KALV_PORT_COM";
+} // namespace
+
+std::optional<int> comNumber(const QString& comName) {
+    static const QRegularExpression re(QStringLiteral("^COM([1-9][0-9]{0,2})$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(comName.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int n = m.captured(1).toInt();
+    if (n > kHighestComNumber)
+        return std::nullopt;
+    return n;
+}
+
+QString defaultDeviceForCom(int n) {
+    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+}
+
+namespace {
+QString deviceFor(int n, const Settings& settings) {
+    const QString env = qEnvironmentVariable(qPrintable(QStringLiteral("%1%2").arg(kEnvPrefix).arg(n)));
+    if (!env.isEmpty())
+        return env;
+    const QString fromSettings = settings.comDevice(n);
+    if (!fromSettings.isEmpty())
+        return fromSettings;
+    return defaultDeviceForCom(n);
+}
+} // namespace
+
+QString devicePathForCom(const QString& comName) {
+    const auto n = comNumber(comName);
+    if (!n)
+        return {};
+    return deviceFor(*n, Settings());
+}
+
+QStringList overriddenComNames() {
+    std::vector<int> numbers;
+    const auto env = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : env.keys()) {
+        if (!key.startsWith(QLatin1String(kEnvPrefix)) || env.value(key).isEmpty())
+            continue;
+        if (const auto n = comNumber(key.mid(int(qstrlen(kEnvPrefix)) - 3)))
+            numbers.push_back(*n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QStringList names;
+    for (int n : numbers)
+        names << QStringLiteral("COM%1").arg(n);
+    return names;
+}
+
+std::optional<QString> comNameForDevice(const QString& devicePath) {
+    const QString wanted = QFileInfo(devicePath).canonicalFilePath();
+    auto same = [&](const QString& candidate) {
+        if (candidate == devicePath)
+            return true;
+        const QString c = QFileInfo(candidate).canonicalFilePath();
+        return !c.isEmpty() && c == wanted;
+    };
+    for (const QString& name : overriddenComNames())
+        if (same(devicePathForCom(name)))
+            return name;
+    const Settings settings;
+    for (int n = 1; n <= kHighestComNumber; ++n)
+        if (same(deviceFor(n, settings)))
+            return QStringLiteral("COM%1").arg(n);
+    return std::nullopt;
+}
+
+} // namespace kalv

@@ -1,0 +1,85 @@
+#include "platform/com_port.h"
+
+#include "platform/com_names.h"
+
+#include <QSerialPort>
+
+namespace kalv {
+
+ComPort::ComPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
+    connect(port_, &QSerialPort::readyRead, this, [this] { emit rxChar(port_->bytesAvailable()); });
+    connect(port_, &QSerialPort::bytesWritten, this, &ComPort::txChar);
+    connect(port_, &QSerialPort::errorOccurred, this, &ComPort::onError);
+}
+
+ComPort::~ComPort() = default;
+
+void ComPort::setDeviceName(const QString& comName) { deviceName_ = comName; }
+
+QString ComPort::devicePath() const { return devicePathForCom(deviceName_); }
+
+bool ComPort::open() {
+    if (port_->isOpen())
+        return true;
+    const QString path = devicePath();
+    if (path.isEmpty()) {
+        lastError_ = QStringLiteral("%1: not a valid port name.").arg(deviceName_);
+        return false;
+    }
+    port_->setPortName(path);
+    port_->setBaudRate(baudRate_);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::OneStop);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_->open(QIODevice::ReadWrite)) {
+        const bool busy = port_->error() == QSerialPort::PermissionError;
+        lastError_ = QStringLiteral("%1 (%2) cannot be opened: %3")
+                         .arg(deviceName_, path,
+                              busy ? QStringLiteral("the port is in use or access is denied.")
+                                   : port_->errorString());
+        port_->clearError();
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+void ComPort::close() {
+    if (port_->isOpen())
+        port_->close();
+    port_->clearError();
+}
+
+bool ComPort::isOpen() const { return port_->isOpen(); }
+
+QByteArray ComPort::readAll() {
+    if (!port_->isOpen())
+        return {};
+    const QByteArray bytes = port_->readAll();
+    if (!bytes.isEmpty())
+        emit afterRead(bytes);
+    return bytes;
+}
+
+bool ComPort::write(const QByteArray& bytes) {
+    if (!port_->isOpen())
+        return false;
+    return port_->write(bytes) == bytes.size();
+}
+
+void ComPort::onError() {
+    const auto error = port_->error();
+    if (error == QSerialPort::NoError || !port_->isOpen())
+        return;
+    // A timeout is not a fault; every other error while open means the link is gone.
+    if (error == QSerialPort::TimeoutError)
+        return;
+    const QString message = QStringLiteral("%1 (%2): %3").arg(deviceName_, port_->portName(),
+                                                              port_->errorString());
+    port_->close();
+    port_->clearError();
+    emit linkLost(message);
+}
+
+} // namespace kalv

@@ -1,0 +1,52 @@
+#pragma once
+// Serial-port component of the monitor: one port by COM name, 57600 8N1,
+// opened raw and exclusively, receive events on the GUI thread.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QSerialPort;
+
+namespace kalv {
+
+class ComPort : public QObject {
+    Q_OBJECT
+public:
+    explicit ComPort(QObject* parent = nullptr);
+    ~ComPort() override;
+
+    // System port name ("COM1".."COMn"); the device behind it comes from the COM-name map.
+    void setDeviceName(const QString& comName);
+    QString deviceName() const { return deviceName_; }
+    QString devicePath() const;
+    void setBaudRate(int baud) { baudRate_ = baud; }
+    int baudRate() const { return baudRate_; }
+
+    // Opens the port when it is closed. On failure returns false and sets
+    // lastError() to a text that names the COM port and its device.
+    bool open();
+    void close();
+    bool isOpen() const;
+    QString lastError() const { return lastError_; }
+
+    // Everything waiting in the input queue; emits afterRead with the bytes read.
+    QByteArray readAll();
+    // Queues the bytes for writing without waiting; false when the port is closed.
+    bool write(const QByteArray& bytes);
+
+signals:
+    void rxChar(qint64 count);                 // bytes are waiting
+    void afterRead(const QByteArray& bytes);   // a read returned these bytes
+    void txChar(qint64 count);                 // bytes were handed to the device
+    void linkLost(const QString& message);     // the device went away; the port is closed
+
+private:
+    void onError();
+
+    QSerialPort* port_;
+    QString deviceName_ = QStringLiteral("COM1");
+    int baudRate_ = 57600;
+    QString lastError_;
+};
+
+} // namespace kalv

@@ -1,0 +1,39 @@
+#include "platform/com_signal.h"
+
+#include "platform/com_port.h"
+
+#include <QTimer>
+#include <QWidget>
+
+namespace kalv {
+
+ComSignal::ComSignal(ComPort* port, Kind kind, QWidget* lamp, QColor onColor, QColor offColor,
+                     QObject* parent)
+    : QObject(parent), lamp_(lamp), on_(onColor), off_(offColor), timer_(new QTimer(this)) {
+    timer_->setSingleShot(true);
+    timer_->setInterval(kDelayMs);
+    connect(timer_, &QTimer::timeout, this, [this] { paint(off_); });
+    if (kind == Kind::Transmit)
+        connect(port, &ComPort::txChar, this, &ComSignal::light);
+    else
+        connect(port, &ComPort::afterRead, this, &ComSignal::light);
+    paint(off_);
+}
+
+bool ComSignal::isLit() const { return timer_->isActive(); }
+
+void ComSignal::light() {
+    paint(on_);
+    timer_->start();
+}
+
+void ComSignal::paint(QColor color) {
+    if (!lamp_)
+        return;
+    lamp_->setAutoFillBackground(true);
+    QPalette palette = lamp_->palette();
+    palette.setColor(QPalette::Window, color);
+    lamp_->setPalette(palette);
+}
+
+} // namespace kalv

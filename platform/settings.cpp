@@ -1,0 +1,33 @@
+#include "platform/settings.h"
+
+#include <QSettings>
+
+namespace kalv {
+
+const char* Settings::organization() { return "Halvern Tessora"; }
+const char* Settings::application() { return "KALV-2730C"; }
+
+Settings::Settings()
+    : store_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                         QString::fromLatin1(organization()),
+                                         QString::fromLatin1(application()))) {}
+
+Settings::~Settings() = default;
+
+QString Settings::comDevice(int n) const {
+    return store_->value(QStringLiteral("ports/COM%1").arg(n)).toString();
+}
+
+void Settings::setComDevice(int n, const QString& devicePath) {
+    store_->setValue(QStringLiteral("ports/COM%1").arg(n), devicePath);
+}
+
+QString Settings::deviceAddress(const QString& fallback) const {
+    return store_->value(QStringLiteral("download/deviceAddress"), fallback).toString();
+}
+
+void Settings::setDeviceAddress(const QString& address) {
+    store_->setValue(QStringLiteral("download/deviceAddress"), address);
+}
+
+} // namespace kalv

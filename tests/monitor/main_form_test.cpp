@@ -1,0 +1,244 @@
+// The main form and the COM-port dialog offscreen, against the simulated
+// controller on a pseudo-terminal.
+#include "monitor/forms/placeholders_form.h"
+#include "monitor/link/com_port_form.h"
+#include "monitor/link/main_form.h"
+#include "monitor/link/serial_frame.h"
+#include "platform/com_port.h"
+#include "platform/message_box.h"
+#include "tests/support/wait.h"
+#include "tools/sim/monitor_sim.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kalv;
+using namespace kalv::monitor;
+using kalv::test::waitFor;
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("KALV_PORT_COM1", QByteArray::fromStdString(sim.devicePath()));
+        setBoxInterceptor([this](const BoxRequest& r) {
+            boxes.push_back(r.text);
+            return BoxAnswer::Ok;
+        });
+        sim.start();
+        form = std::make_unique<TMain_Form>(clock);
+        form->createStartupForms();
+    }
+    void TearDown() override {
+        form.reset();
+        setBoxInterceptor({});
+        qunsetenv("KALV_PORT_COM1");
+        qunsetenv("KALV_PORT_COM2");
+    }
+    template <typename T = QAbstractButton> T* child(const char* name) {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    QString log() { return child<QPlainTextEdit>("mmResult")->toPlainText(); }
+    QString portPanel() {
+        const auto labels = child<QStatusBar>("ComSetting")->findChildren<QLabel*>();
+        return labels.isEmpty() ? QString() : labels.back()->text();
+    }
+    // Presses a button whose handler runs a modal dialog; `inside` runs while
+    // the dialog is open, then the dialog is closed by its close box.
+    void pressWithModal(const char* button, std::function<void()> inside) {
+        QTimer::singleShot(0, [inside] {
+            inside();
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        child(button)->click();
+    }
+
+    sim::MonitorSimulator sim;
+    FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
+    std::unique_ptr<TMain_Form> form;
+    std::vector<QString> boxes;
+};
+
+} // namespace
+
+TEST_F(MainFormTest, StartsClosedWithDefaults) {
+    EXPECT_FALSE(form->comPort().isOpen());
+    EXPECT_TRUE(child("btnConnect")->isEnabled());
+    EXPECT_FALSE(child("btnDisconnect")->isEnabled());
+    EXPECT_EQ(form->state().RequestKind, KindIdle);
+    EXPECT_EQ(form->state().SendPending, 1);
+    EXPECT_EQ(form->state().BattTestSettings, QByteArray(18, '0'));
+    EXPECT_EQ(portPanel(), "COM1");
+    EXPECT_TRUE(form->forms().frmShow && form->forms().BattDisch && form->forms().frmRecControl);
+    EXPECT_FALSE(form->forms().frmSetTime);
+    for (const char* hidden : {"SpeedButton1", "SpeedButton2", "SpeedButton4", "Control"})
+        EXPECT_TRUE(child(hidden)->isHidden()) << hidden;
+}
+
+TEST_F(MainFormTest, ButtonsThatPauseAndButtonsThatDoNot) {
+    struct Case {
+        const char* button;
+        bool pauses;
+    };
+    const Case cases[] = {{"Port", true},       {"Clock", true},     {"Initial", true},
+                          {"SpeedButton5", true}, {"Setting", false}, {"btnAlarm", false},
+                          {"IP_Setting", false}, {"Expand_Battery", false}};
+    for (const auto& c : cases) {
+        form->state().RequestKind = KindCharger;
+        std::uint8_t during = 0;
+        pressWithModal(c.button, [&] { during = form->state().RequestKind; });
+        EXPECT_EQ(during, c.pauses ? KindPaused : KindCharger) << c.button;
+    }
+}
+
+TEST_F(MainFormTest, EveryOpeningCreatesANewInstance) {
+    pressWithModal("Setting", [] {});
+    TfrmSetting* first = form->forms().frmSetting;
+    pressWithModal("Setting", [] {});
+    EXPECT_NE(form->forms().frmSetting, first);
+    EXPECT_EQ(form->findChildren<QDialog*>("TfrmSetting").size(), 3); // start-up plus two openings
+}
+
+TEST_F(MainFormTest, ConnectSendsAQueuedCommandOnceAndLogsTheAcknowledgement) {
+    child("btnConnect")->click();
+    ASSERT_TRUE(form->comPort().isOpen());
+    EXPECT_FALSE(child("btnConnect")->isEnabled());
+    EXPECT_TRUE(child("btnDisconnect")->isEnabled());
+    ASSERT_TRUE(form->queue(KindCharger, "0123456789"));
+    ASSERT_TRUE(waitFor([&] { return !sim.received().empty(); }));
+    ASSERT_TRUE(waitFor([&] { return log().contains("Setting Sucess! <<---"); }));
+    EXPECT_EQ(QByteArray::fromStdString(sim.rawReceived()), SerialFrame("O0123456789"));
+    EXPECT_TRUE(log().contains("Setting Sucess! <<---" + dateTimeToStr(clock.now())));
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(sim.received().size(), 1u);
+
+    child("btnDisconnect")->click();
+    EXPECT_FALSE(form->comPort().isOpen());
+    EXPECT_TRUE(child("btnConnect")->isEnabled());
+    EXPECT_FALSE(child("btnDisconnect")->isEnabled());
+}
+
+TEST_F(MainFormTest, StatusFramesAreReceivedWithoutTheScheduler) {
+    sim.setBatteryRecord("111122223333444455");
+    form->comPort().open(); // listening: port open, Timer1 off
+    sim.sendFrame('L', "111122223333444455");
+    ASSERT_TRUE(waitFor([&] { return log().contains("BattTest Test Load Sucess! <<---"); }));
+    EXPECT_EQ(form->state().BattTestSettings, "111122223333444455");
+}
+
+TEST_F(MainFormTest, CommandQueuedBeforeConnectIsNeverSent) {
+    form->queue(KindCharger, "1");
+    child("btnConnect")->click();
+    waitFor([] { return false; }, 400);
+    EXPECT_TRUE(sim.received().empty());
+}
+
+TEST_F(MainFormTest, OpenFailureNamesThePortAndDevice) {
+    qputenv("KALV_PORT_COM1", "/dev/kalv-no-such-device");
+    child("btnConnect")->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].contains("COM1"));
+    EXPECT_TRUE(boxes[0].contains("/dev/kalv-no-such-device"));
+    EXPECT_FALSE(form->timer1().isActive());
+    EXPECT_TRUE(child("btnConnect")->isEnabled());
+}
+
+TEST_F(MainFormTest, PortInUseIsRefused) {
+    ComPort other;
+    other.setDeviceName("COM1");
+    ASSERT_TRUE(other.open());
+    child("btnConnect")->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].contains("COM1"));
+    EXPECT_FALSE(form->comPort().isOpen());
+}
+
+TEST_F(MainFormTest, HangUpClosesThePortWithOneMessage) {
+    child("btnConnect")->click();
+    ASSERT_TRUE(form->comPort().isOpen());
+    sim.hangUp();
+    ASSERT_TRUE(waitFor([&] { return !form->comPort().isOpen(); }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(log().count("Link lost"), 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(child("btnConnect")->isEnabled());
+    EXPECT_FALSE(form->timer1().isActive());
+}
+
+TEST_F(MainFormTest, ComPortDialogOkOpensTheChosenPort) {
+    sim::MonitorSimulator second;
+    qputenv("KALV_PORT_COM2", QByteArray::fromStdString(second.devicePath()));
+    pauseRequests(form->state());
+    TfrmComPort dialog(*form);
+    EXPECT_EQ(dialog.selectedIndex(), 0);
+    dialog.selectIndex(1);
+    dialog.Btn_OK();
+    EXPECT_TRUE(form->comPort().isOpen());
+    EXPECT_EQ(form->comPort().deviceName(), "COM2");
+    EXPECT_EQ(portPanel(), "COM2");
+    EXPECT_EQ(form->state().RequestKind, KindIdle);
+    // The next dialog preselects the current port.
+    TfrmComPort next(*form);
+    EXPECT_EQ(next.selectedIndex(), 1);
+}
+
+TEST_F(MainFormTest, ComPortDialogFailedOkKeepsNameAndStatusBarInStep) {
+    qputenv("KALV_PORT_COM3", "/dev/kalv-no-such-device");
+    TfrmComPort dialog(*form);
+    dialog.selectIndex(2);
+    dialog.Btn_OK();
+    qunsetenv("KALV_PORT_COM3");
+    EXPECT_FALSE(form->comPort().isOpen());
+    EXPECT_EQ(form->comPort().deviceName(), "COM3");
+    EXPECT_EQ(portPanel(), "COM3");
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(MainFormTest, ComPortDialogCancelAndCloseBox) {
+    pressWithModal("Port", [] {}); // closed by its close box
+    EXPECT_FALSE(form->comPort().isOpen());
+    EXPECT_EQ(form->state().RequestKind, KindIdle);
+    EXPECT_EQ(portPanel(), "COM1");
+
+    pauseRequests(form->state());
+    TfrmComPort dialog(*form);
+    dialog.selectIndex(4);
+    dialog.Btn_Cancel();
+    EXPECT_TRUE(form->comPort().isOpen());
+    EXPECT_EQ(form->comPort().deviceName(), "COM1");
+    EXPECT_EQ(form->state().RequestKind, KindIdle);
+    // Connect after a COM-port Cancel finds the port open and starts the scheduler.
+    child("btnConnect")->click();
+    EXPECT_TRUE(form->timer1().isActive());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainFormTest, BlinkTimersToggleWithTheirPeriods) {
+    auto* initCharge = child<QLabel>("Lab_Init_charge");
+    auto* manual = child<QLabel>("Label_Dch");
+    std::vector<bool> shown2, shown3;
+    for (int tick = 1; tick <= 40; ++tick) {
+        form->Timer2Timer();
+        form->Timer3Timer();
+        shown2.push_back(!initCharge->isHidden());
+        shown3.push_back(!manual->isHidden());
+    }
+    // Timer2: hidden at 1 s (tick 11), shown at 2 s (tick 21), hidden at tick 31.
+    EXPECT_FALSE(shown2[20 - 1]);
+    EXPECT_TRUE(shown2[21 - 1]);
+    EXPECT_TRUE(shown2[30 - 1]);
+    EXPECT_FALSE(shown2[31 - 1]);
+    // Timer3: shown at 1 s (tick 11), hidden at tick 16, shown at tick 21.
+    EXPECT_FALSE(shown3[10 - 1]);
+    EXPECT_TRUE(shown3[11 - 1]);
+    EXPECT_FALSE(shown3[16 - 1]);
+    EXPECT_TRUE(shown3[21 - 1]);
+}

@@ -1,0 +1,75 @@
+// kalv-sim: plays the controller on a pseudo-terminal for the demo and by hand.
+// Prints the device path on its first line, then one line per received frame.
+#include "tools/sim/monitor_sim.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void usage() {
+    std::cerr << "usage: kalv-sim [--ack accept|refuse|silent] [--battery RECORD18]\n"
+                 "                [--stream LETTER:DATA:PERIOD_MS]...\n";
+}
+
+bool parseStream(const std::string& arg, kalv::sim::StreamSpec& spec) {
+    const auto first = arg.find(':');
+    const auto last = arg.rfind(':');
+    if (first != 1 || last == first)
+        return false;
+    spec.letter = arg[0];
+    spec.data = arg.substr(2, last - 2);
+    try {
+        spec.periodMs = std::stoi(arg.substr(last + 1));
+    } catch (...) {
+        return false;
+    }
+    return spec.periodMs > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kalv::sim::MonitorSimulator sim;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--ack" && hasValue) {
+            const std::string mode = argv[++i];
+            sim.setAckMode(mode == "refuse"   ? kalv::sim::AckMode::Refuse
+                           : mode == "silent" ? kalv::sim::AckMode::Silent
+                                              : kalv::sim::AckMode::Accept);
+        } else if (arg == "--battery" && hasValue) {
+            sim.setBatteryRecord(argv[++i]);
+        } else if (arg == "--stream" && hasValue) {
+            kalv::sim::StreamSpec spec;
+            if (!parseStream(argv[++i], spec)) {
+                usage();
+                return 2;
+            }
+            sim.addStream(spec);
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    std::signal(SIGINT, [](int) { g_stop = 1; });
+    std::signal(SIGTERM, [](int) { g_stop = 1; });
+    std::cout << sim.devicePath() << std::endl;
+    sim.start();
+    std::size_t shown = 0;
+    while (!g_stop) {
+        sim.waitForFrames(shown + 1, std::chrono::milliseconds(100));
+        const auto frames = sim.received();
+        for (; shown < frames.size(); ++shown)
+            std::cerr << "received " << frames[shown].letter << ' ' << frames[shown].data << '\n';
+    }
+    sim.stop();
+    return 0;
+}
