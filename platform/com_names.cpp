@@ -32,7 +32,8 @@ QString defaultDeviceForCom(int n) {
 
 namespace {
 QString deviceFor(int n, const Settings& settings) {
-    const QString env = qEnvironmentVariable(qPrintable(QStringLiteral("%1%2").arg(kEnvPrefix).arg(n)));
+    const QString env =
+        qEnvironmentVariable(qPrintable(QStringLiteral("%1%2").arg(kEnvPrefix).arg(n)));
     if (!env.isEmpty())
         return env;
     const QString fromSettings = settings.comDevice(n);

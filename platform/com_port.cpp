@@ -14,9 +14,13 @@ ComPort::ComPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)
 
 ComPort::~ComPort() = default;
 
-void ComPort::setDeviceName(const QString& comName) { deviceName_ = comName; }
+void ComPort::setDeviceName(const QString& comName) {
+    deviceName_ = comName;
+}
 
-QString ComPort::devicePath() const { return devicePathForCom(deviceName_); }
+QString ComPort::devicePath() const {
+    return devicePathForCom(deviceName_);
+}
 
 bool ComPort::open() {
     if (port_->isOpen())
@@ -51,7 +55,9 @@ void ComPort::close() {
     port_->clearError();
 }
 
-bool ComPort::isOpen() const { return port_->isOpen(); }
+bool ComPort::isOpen() const {
+    return port_->isOpen();
+}
 
 QByteArray ComPort::readAll() {
     if (!port_->isOpen())
@@ -75,8 +81,8 @@ void ComPort::onError() {
     // A timeout is not a fault; every other error while open means the link is gone.
     if (error == QSerialPort::TimeoutError)
         return;
-    const QString message = QStringLiteral("%1 (%2): %3").arg(deviceName_, port_->portName(),
-                                                              port_->errorString());
+    const QString message =
+        QStringLiteral("%1 (%2): %3").arg(deviceName_, port_->portName(), port_->errorString());
     port_->close();
     port_->clearError();
     emit linkLost(message);

@@ -35,10 +35,10 @@ public:
     bool write(const QByteArray& bytes);
 
 signals:
-    void rxChar(qint64 count);                 // bytes are waiting
-    void afterRead(const QByteArray& bytes);   // a read returned these bytes
-    void txChar(qint64 count);                 // bytes were handed to the device
-    void linkLost(const QString& message);     // the device went away; the port is closed
+    void rxChar(qint64 count);               // bytes are waiting
+    void afterRead(const QByteArray& bytes); // a read returned these bytes
+    void txChar(qint64 count);               // bytes were handed to the device
+    void linkLost(const QString& message);   // the device went away; the port is closed
 
 private:
     void onError();

@@ -20,7 +20,9 @@ ComSignal::ComSignal(ComPort* port, Kind kind, QWidget* lamp, QColor onColor, QC
     paint(off_);
 }
 
-bool ComSignal::isLit() const { return timer_->isActive(); }
+bool ComSignal::isLit() const {
+    return timer_->isActive();
+}
 
 void ComSignal::light() {
     paint(on_);

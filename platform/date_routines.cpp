@@ -5,7 +5,9 @@
 
 namespace kalv {
 
-QString shortDateFormat() { return QLocale::system().dateFormat(QLocale::ShortFormat); }
+QString shortDateFormat() {
+    return QLocale::system().dateFormat(QLocale::ShortFormat);
+}
 
 QString longTimeFormat() {
     QString format = QLocale::system().timeFormat(QLocale::LongFormat);

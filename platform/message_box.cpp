@@ -11,7 +11,9 @@ BoxInterceptor& interceptor() {
 }
 } // namespace
 
-void setBoxInterceptor(BoxInterceptor i) { interceptor() = std::move(i); }
+void setBoxInterceptor(BoxInterceptor i) {
+    interceptor() = std::move(i);
+}
 
 BoxAnswer showBox(QWidget* parent, BoxKind kind, const QString& title, const QString& text) {
     if (interceptor())
@@ -28,7 +30,7 @@ BoxAnswer showBox(QWidget* parent, BoxKind kind, const QString& title, const QSt
         return BoxAnswer::Ok;
     case BoxKind::Question:
         return QMessageBox::question(parent, title, text) == QMessageBox::Yes ? BoxAnswer::Yes
-                                                                                : BoxAnswer::No;
+                                                                              : BoxAnswer::No;
     }
     return BoxAnswer::Ok;
 }

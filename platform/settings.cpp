@@ -4,8 +4,12 @@
 
 namespace kalv {
 
-const char* Settings::organization() { return "Halvern Tessora"; }
-const char* Settings::application() { return "KALV-2730C"; }
+const char* Settings::organization() {
+    return "Halvern Tessora";
+}
+const char* Settings::application() {
+    return "KALV-2730C";
+}
 
 Settings::Settings()
     : store_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,

@@ -8,8 +8,8 @@ namespace kalv::monitor {
 
 struct BatteryState {
     QByteArray BattTestSettings = QByteArray(18, '0'); // the last battery-test record
-    bool BattAlertShown = false;                        // the alert window was shown
-    std::uint8_t BattLoadPending = 0;                   // a battery-test record is awaited
+    bool BattAlertShown = false;                       // the alert window was shown
+    std::uint8_t BattLoadPending = 0;                  // a battery-test record is awaited
 };
 
 } // namespace kalv::monitor

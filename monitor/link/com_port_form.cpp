@@ -31,7 +31,9 @@ TfrmComPort::TfrmComPort(TMain_Form& main)
 
 TfrmComPort::~TfrmComPort() = default;
 
-int TfrmComPort::selectedIndex() const { return rgPort_->checkedId(); }
+int TfrmComPort::selectedIndex() const {
+    return rgPort_->checkedId();
+}
 
 void TfrmComPort::selectIndex(int index) {
     if (auto* button = rgPort_->button(index))
@@ -68,7 +70,9 @@ void TfrmComPort::Btn_Cancel() {
     done(QDialog::Rejected);
 }
 
-void TfrmComPort::FormClose() { returnToIdleIfPaused(main_.state()); }
+void TfrmComPort::FormClose() {
+    returnToIdleIfPaused(main_.state());
+}
 
 void TfrmComPort::done(int result) {
     FormClose();

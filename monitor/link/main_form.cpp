@@ -36,10 +36,10 @@ TMain_Form::TMain_Form(const Clock& clock, QWidget* parent)
     ComSignal12 = new ComSignal(ComPort11, ComSignal::Kind::Receive, ui_->pnl_RX, Qt::green,
                                 QColor(0x00, 0x80, 0x00), this);
     const std::array<std::pair<const char*, int>, 5> panels{{{"57600 Bps", 80},
-                                                            {"Parity_NON", 80},
-                                                            {"Stop bits_1", 80},
-                                                            {"Data bits_8", 80},
-                                                            {"COM1", 50}}};
+                                                             {"Parity_NON", 80},
+                                                             {"Stop bits_1", 80},
+                                                             {"Data bits_8", 80},
+                                                             {"COM1", 50}}};
     for (std::size_t i = 0; i < panels.size(); ++i) {
         statusPanels_[i] = new QLabel(QString::fromLatin1(panels[i].first), ui_->ComSetting);
         statusPanels_[i]->setFixedWidth(panels[i].second);
@@ -129,7 +129,9 @@ void TMain_Form::createStartupForms() {
     forms_.frmShow->setWindowState(Qt::WindowMaximized);
 }
 
-QString TMain_Form::logTimestamp() const { return dateTimeToStr(clock_.now()); }
+QString TMain_Form::logTimestamp() const {
+    return dateTimeToStr(clock_.now());
+}
 
 void TMain_Form::addLog(const QString& line) {
     ui_->mmResult->appendPlainText(line);
@@ -170,7 +172,9 @@ void TMain_Form::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TMain_Form::ExitClick() { close(); }
+void TMain_Form::ExitClick() {
+    close();
+}
 
 void TMain_Form::btnConnectClick() {
     state_.RequestKind = KindIdle;
@@ -288,7 +292,9 @@ void TMain_Form::History_polling() {
         historyStep_();
 }
 
-void TMain_Form::ComPort11RxChar() { ComPort11->readAll(); }
+void TMain_Form::ComPort11RxChar() {
+    ComPort11->readAll();
+}
 
 void TMain_Form::ComPort11AfterRead(const QByteArray& chunk) {
     for (const QByteArray& frame : receiveChunk(state_, chunk)) {

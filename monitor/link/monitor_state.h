@@ -10,7 +10,11 @@
 
 namespace kalv::monitor {
 
-struct MonitorState : RequestSlot, ReceiveState, DeviceCache, BatteryState, HistoryState,
+struct MonitorState : RequestSlot,
+                      ReceiveState,
+                      DeviceCache,
+                      BatteryState,
+                      HistoryState,
                       BlinkState {
     // The defaults that the main form sets when it is created.
     void setDefaults() { *this = MonitorState{}; }

@@ -8,10 +8,9 @@ struct KindLetter {
     char letter;
 };
 constexpr KindLetter kCommands[] = {
-    {KindNetwork, 'J'},    {KindCharger, 'O'},       {KindCalibration, 'M'},
-    {KindClock, 'T'},      {KindAlarm, 'N'},         {KindLvdOpen, 'S'},
-    {KindInitialCharge, 'C'}, {KindHistoryClear, 'I'}, {KindCommandX, 'X'},
-    {KindBattSettings, 'G'}, {KindBattRequest, 'L'},
+    {KindNetwork, 'J'},  {KindCharger, 'O'},      {KindCalibration, 'M'},   {KindClock, 'T'},
+    {KindAlarm, 'N'},    {KindLvdOpen, 'S'},      {KindInitialCharge, 'C'}, {KindHistoryClear, 'I'},
+    {KindCommandX, 'X'}, {KindBattSettings, 'G'}, {KindBattRequest, 'L'},
 };
 } // namespace
 

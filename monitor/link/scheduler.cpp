@@ -45,7 +45,9 @@ std::optional<QString> queueCommand(MonitorState& s, std::uint8_t kind, const QB
     return std::nullopt;
 }
 
-void pauseRequests(MonitorState& s) { s.RequestKind = KindPaused; }
+void pauseRequests(MonitorState& s) {
+    s.RequestKind = KindPaused;
+}
 
 void returnToIdle(MonitorState& s) {
     s.RequestKind = KindIdle;

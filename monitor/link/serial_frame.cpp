@@ -11,7 +11,9 @@ int sumModulo256(QByteArrayView bytes) {
 }
 } // namespace
 
-int TxChecksum(QByteArrayView payload) { return sumModulo256(payload); }
+int TxChecksum(QByteArrayView payload) {
+    return sumModulo256(payload);
+}
 
 int RxChecksum(QByteArrayView frame) {
     if (frame.size() < 4)

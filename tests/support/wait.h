@@ -6,8 +6,7 @@
 
 namespace kalv::test {
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs = 5000) {
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 5000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())

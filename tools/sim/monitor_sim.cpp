@@ -13,7 +13,9 @@ bool isSettingLetter(char letter) {
 
 MonitorSimulator::MonitorSimulator() = default;
 
-MonitorSimulator::~MonitorSimulator() { stop(); }
+MonitorSimulator::~MonitorSimulator() {
+    stop();
+}
 
 void MonitorSimulator::addStream(StreamSpec spec) {
     std::lock_guard lock(mutex_);
@@ -79,7 +81,9 @@ void MonitorSimulator::writeAll(const std::string& bytes) {
     }
 }
 
-void MonitorSimulator::sendRaw(const std::string& bytes) { writeAll(bytes); }
+void MonitorSimulator::sendRaw(const std::string& bytes) {
+    writeAll(bytes);
+}
 
 std::vector<Frame> MonitorSimulator::received() const {
     std::lock_guard lock(mutex_);

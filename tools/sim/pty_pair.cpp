@@ -24,7 +24,9 @@ PtyPair::PtyPair() {
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
 }
 
-PtyPair::~PtyPair() { hangUp(); }
+PtyPair::~PtyPair() {
+    hangUp();
+}
 
 void PtyPair::hangUp() {
     if (slave_ >= 0)
@@ -40,13 +42,20 @@ unsigned PtyPair::lineSpeed() const {
     if (master_ < 0 || tcgetattr(master_, &t) != 0)
         return 0;
     switch (cfgetospeed(&t)) {
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    case B230400: return 230400;
-    default: return 0;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    default:
+        return 0;
     }
 }
 

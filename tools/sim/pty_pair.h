@@ -8,7 +8,7 @@ namespace kalv::sim {
 
 class PtyPair {
 public:
-    PtyPair();  // throws std::runtime_error when no pseudo-terminal can be made
+    PtyPair(); // throws std::runtime_error when no pseudo-terminal can be made
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;

@@ -56,7 +56,10 @@ TEST(ReceiveMachine, ChunkingsTable) {
         {"garbage, bad frame, good frame",
          {QByteArray("xx\x01") + raw({0x02, 'O', '1', 0x03, 0x00}) + O1},
          {"O:1"}},
-        {"stx inside data kept", {SerialFrame(raw({'R', 'a', 0x02, 'b'}))}, {"R:a\x02" "b"}},
+        {"stx inside data kept",
+         {SerialFrame(raw({'R', 'a', 0x02, 'b'}))},
+         {"R:a\x02"
+          "b"}},
         {"noise before a frame ignored", {QByteArray("\x03\x03zz") + O1}, {"O:1"}},
         {"no letter passes the checksum", {raw({0x02, 0x03, 0x00})}, {"\x03:"}},
     };

@@ -88,9 +88,9 @@ TEST_F(MainFormTest, ButtonsThatPauseAndButtonsThatDoNot) {
         const char* button;
         bool pauses;
     };
-    const Case cases[] = {{"Port", true},       {"Clock", true},     {"Initial", true},
-                          {"SpeedButton5", true}, {"Setting", false}, {"btnAlarm", false},
-                          {"IP_Setting", false}, {"Expand_Battery", false}};
+    const Case cases[] = {{"Port", true},         {"Clock", true},          {"Initial", true},
+                          {"SpeedButton5", true}, {"Setting", false},       {"btnAlarm", false},
+                          {"IP_Setting", false},  {"Expand_Battery", false}};
     for (const auto& c : cases) {
         form->state().RequestKind = KindCharger;
         std::uint8_t during = 0;

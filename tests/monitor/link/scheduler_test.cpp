@@ -51,11 +51,11 @@ TEST_F(SchedulerTest, EachKindSendsItsLetterAndPayloadVariable) {
         QByteArray frame;
     };
     const Case cases[] = {
-        {KindNetwork, "N1", "JN1"},      {KindCharger, "C1", "OC1"},
-        {KindCalibration, "M1", "MM1"},  {KindClock, "T1", "TT1"},
-        {KindAlarm, "A1", "NA1"},        {KindLvdOpen, "1", "S1"},
-        {KindInitialCharge, "1", "C1"},  {KindHistoryClear, "1", "I1"},
-        {KindCommandX, "X1", "XX1"},     {KindBattSettings, "G1", "GG1"},
+        {KindNetwork, "N1", "JN1"},     {KindCharger, "C1", "OC1"},
+        {KindCalibration, "M1", "MM1"}, {KindClock, "T1", "TT1"},
+        {KindAlarm, "A1", "NA1"},       {KindLvdOpen, "1", "S1"},
+        {KindInitialCharge, "1", "C1"}, {KindHistoryClear, "1", "I1"},
+        {KindCommandX, "X1", "XX1"},    {KindBattSettings, "G1", "GG1"},
         {KindBattRequest, "", "L"},
     };
     for (const auto& c : cases) {
@@ -137,7 +137,9 @@ TEST_F(SchedulerTest, ClosedPortDropsTheCommandWithOneMessage) {
 
 TEST_F(SchedulerTest, PayloadWithStxOrEtxIsRefused) {
     s.SetupPayload = "old";
-    const auto error = queueCommand(s, KindCharger, QByteArray("12\x03" "4"));
+    const auto error = queueCommand(s, KindCharger,
+                                    QByteArray("12\x03"
+                                               "4"));
     ASSERT_TRUE(error);
     EXPECT_EQ(s.RequestKind, KindIdle);
     EXPECT_EQ(s.SetupPayload, "old");

@@ -32,12 +32,12 @@ TEST(SettingAck, LateAckIsLoggedButLeavesANewerRequestAlone) {
         std::uint8_t kindAfter;
     };
     const Case cases[] = {
-        {KindIdle, 'O', KindIdle},          // after the fallback: idle again
-        {KindCharger, 'O', KindIdle},       // its own command
-        {KindNetwork, 'J', KindIdle},       // 'J' is acknowledged like the others
-        {KindAlarm, 'O', KindAlarm},        // a newer command of another letter
-        {KindPaused, 'O', KindPaused},      // an open dialog's pause
-        {KindHistory, 'I', KindHistory},    // a running history download
+        {KindIdle, 'O', KindIdle},       // after the fallback: idle again
+        {KindCharger, 'O', KindIdle},    // its own command
+        {KindNetwork, 'J', KindIdle},    // 'J' is acknowledged like the others
+        {KindAlarm, 'O', KindAlarm},     // a newer command of another letter
+        {KindPaused, 'O', KindPaused},   // an open dialog's pause
+        {KindHistory, 'I', KindHistory}, // a running history download
     };
     for (const auto& c : cases) {
         MonitorState s;
@@ -62,7 +62,8 @@ TEST(Dispatcher, RoutesByLetterAndContainsHandlerFailures) {
     ReplyDispatcher d;
     std::string seen;
     d.setHandler('R', [&](const Reply& r) { seen += r.ReplyData.toStdString(); });
-    d.setHandler('K', [](const Reply&) { throw std::runtime_error("'1x' is not a valid integer value"); });
+    d.setHandler(
+        'K', [](const Reply&) { throw std::runtime_error("'1x' is not a valid integer value"); });
     EXPECT_FALSE(d.DispatchReply({'R', "abc"}));
     EXPECT_FALSE(d.DispatchReply({'Z', "dropped"}));
     const auto error = d.DispatchReply({'K', "1x"});
