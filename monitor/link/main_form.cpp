@@ -1,9 +1,15 @@
 #include "monitor/link/main_form.h"
 
 #include "monitor/forms/placeholders_form.h"
+#include "monitor/link/batt_alert_form.h"
 #include "monitor/link/com_port_form.h"
+#include "monitor/link/ethernet_info_widget.h"
 #include "monitor/link/form_look_widget.h"
+#include "monitor/link/operating_info_widget.h"
+#include "monitor/link/rectifier_status.h"
+#include "monitor/link/rectifier_status_widget.h"
 #include "monitor/link/serial_frame.h"
+#include "monitor/link/status_view_widget.h"
 #include "platform/com_names.h"
 #include "platform/com_port.h"
 #include "platform/com_signal.h"
@@ -46,12 +52,26 @@ TMain_Form::TMain_Form(const Clock& clock, QWidget* parent)
         ui_->ComSetting->addWidget(statusPanels_[i]);
     }
     setPortPanel(ComPort11->deviceName());
+    placeStatusSheets();
     wireButtons();
     registerReplyHandlers();
     FormCreate();
 }
 
 TMain_Form::~TMain_Form() = default;
+
+// Each sheet's panels come from their own widget, at the top of the sheet.
+void TMain_Form::placeStatusSheets() {
+    QWidget* const sheets[] = {new RectifierStatusWidget(ui_->TabSheet1),
+                               new OperatingInfoWidget(ui_->TabSheet2),
+                               new EthernetInfoWidget(ui_->TabSheet3)};
+    for (QWidget* panels : sheets) {
+        panels->move(0, 0);
+        panels->resize(std::max(panels->sizeHint().width(), ui_->PageControl1->width() - 6),
+                       panels->sizeHint().height());
+    }
+    statusApplier_ = std::make_unique<StatusViewApplier>(ui_->PageControl1);
+}
 
 void TMain_Form::FormCreate() {
     state_.setDefaults();
@@ -316,7 +336,28 @@ void TMain_Form::DispatchReply() {
         qWarning().noquote() << *error;
 }
 
-void TMain_Form::ShowRectifierStatus(const Reply&) {}
+void TMain_Form::ShowRectifierStatus(const Reply& reply) {
+    const RectifierInputs in{.batt1TempLampGrey = statusApplier_->colourOf(QStringLiteral(
+                                                      "BTEMP1")) == shadeColour(Shade::Gray)};
+    const StatusView view = decodeRectifierStatus(reply.ReplyData, state_, in);
+    applyStatusView(view);
+    if (view.error)
+        qWarning().noquote() << "rectifier status record:" << *view.error;
+}
+
+void TMain_Form::applyStatusView(const StatusView& view) {
+    statusApplier_->apply(view);
+    const auto switchTimer = [](QTimer* timer, std::optional<bool> enabled) {
+        if (enabled && *enabled && !timer->isActive())
+            timer->start();
+        else if (enabled && !*enabled)
+            timer->stop();
+    };
+    switchTimer(Timer2, view.timer2Enabled);
+    switchTimer(Timer3, view.timer3Enabled);
+    if (view.alert && forms_.frmShow)
+        forms_.frmShow->showAlert(*view.alert);
+}
 void TMain_Form::ShowAlarmBits(const Reply&) {}
 void TMain_Form::ShowUnitStatus(const Reply&) {}
 void TMain_Form::History_Display(const Reply&) {}

@@ -2,10 +2,13 @@
 // The monitor's main form: tool bar, status tab sheets, log memo, status bar,
 // the serial port and the three timers. Handlers keep the program's names and
 // call the link logic.
+#include "monitor/link/battery_tail.h"
 #include "monitor/link/form_instances.h"
 #include "monitor/link/monitor_state.h"
 #include "monitor/link/reply_dispatch.h"
 #include "monitor/link/scheduler.h"
+#include "monitor/link/status_view.h"
+#include "monitor/link/text_format.h"
 #include "platform/date_routines.h"
 
 #include <QWidget>
@@ -24,6 +27,10 @@ namespace kalv {
 class ComPort;
 class ComSignal;
 } // namespace kalv
+
+namespace kalv::monitor {
+class StatusViewApplier;
+}
 
 namespace kalv::monitor {
 
@@ -63,6 +70,22 @@ public:
     // Called after a battery-test record was stored (starts the battery form's display).
     void setBattTestLoaded(std::function<void()> hook) { battTestLoaded_ = std::move(hook); }
 
+    // Text helpers that the other forms call through the main form.
+    static QString ZeroPad(int Value, int Width) { return monitor::ZeroPad(Value, Width); }
+    static QString FormatTenths(int Value, char Unit) { return monitor::FormatTenths(Value, Unit); }
+    static QString FormatWithUnit(int Value, char Unit) {
+        return monitor::FormatWithUnit(Value, Unit);
+    }
+    static QString NextTestDueDate(const QString& LastTest, const QString& Interval) {
+        return monitor::NextTestDueDate(LastTest, Interval);
+    }
+    static int DaysUntil(const QString& Today, const QString& Due) {
+        return monitor::DaysUntil(Today, Due);
+    }
+
+    // Applies a status decoder's result: controls, blink timers, battery alert.
+    void applyStatusView(const StatusView& view);
+
     // Event handlers.
     void ExitClick();
     void PortClick();
@@ -99,6 +122,7 @@ protected:
 
 private:
     void FormCreate();
+    void placeStatusSheets();
     void wireButtons();
     void registerReplyHandlers();
     void DispatchReply();
@@ -118,6 +142,7 @@ private:
     QTimer* Timer2;
     QTimer* Timer3;
     std::array<QLabel*, 5> statusPanels_{};
+    std::unique_ptr<StatusViewApplier> statusApplier_;
     std::function<void()> historyStep_;
     std::function<void()> battTestLoaded_;
 };
