@@ -367,3 +367,20 @@ TEST(RectifierStatus, ALengthDigitPastTheEndTakesWhatIsLeft) {
     EXPECT_EQ(d.view.text("LabBOD"), "Battery on Charge");
     EXPECT_FALSE(d.view.texts.count("LabHealth"));
 }
+
+TEST(RectifierStatus, AnyTruncationOrDamageIsContained) {
+    const QByteArray good = dataOf(RectifierRecord{});
+    for (qsizetype n = 0; n <= good.size(); ++n) {
+        MonitorState s;
+        EXPECT_NO_THROW(decodeRectifierStatus(good.left(n), s)) << n;
+    }
+    // Every position replaced by bytes the fields do not expect.
+    for (qsizetype i = 0; i < good.size(); ++i) {
+        for (const char c : {'\0', '\x03', 'z', '-', '\xff'}) {
+            QByteArray damaged = good;
+            damaged[i] = c;
+            MonitorState s;
+            EXPECT_NO_THROW(decodeRectifierStatus(damaged, s)) << i;
+        }
+    }
+}
