@@ -2,7 +2,7 @@
 
 #include "monitor/link/form_look_widget.h"
 #include "monitor/link/main_form.h"
-#include "monitor/link/status_view_widget.h"
+#include "monitor/link/record_view_widget.h"
 #include "ui_batt_alert_form.h"
 
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 // The battery-test alert window: a modeless, stay-on-top window that the
 // status decoder fills and shows when a discharge test or a battery
 // replacement falls due. Closing it lets the alert be raised again.
-#include "monitor/link/status_view.h"
+#include "monitor/link/record_view.h"
 
 #include <QDialog>
 #include <memory>

@@ -55,7 +55,7 @@ QString dashed(const QString& yyyymmdd) {
 
 class TailDecoder {
 public:
-    TailDecoder(QByteArray rest, MonitorState& s, StatusView& v)
+    TailDecoder(QByteArray rest, MonitorState& s, RecordView& v)
         : f_(std::move(rest)), s_(s), v_(v) {}
 
     void run() {
@@ -214,13 +214,13 @@ private:
 
     RecordFields f_;
     MonitorState& s_;
-    StatusView& v_;
+    RecordView& v_;
     QString lastTest_, interval_, strings_, health_, today_;
 };
 
 } // namespace
 
-void decodeBatteryTail(QByteArray rest, MonitorState& s, StatusView& v) {
+void decodeBatteryTail(QByteArray rest, MonitorState& s, RecordView& v) {
     TailDecoder(std::move(rest), s, v).run();
 }
 

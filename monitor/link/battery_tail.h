@@ -2,7 +2,7 @@
 // The battery tail of the rectifier status record (its last 67 characters)
 // and the battery-test alert it raises.
 #include "monitor/link/monitor_state.h"
-#include "monitor/link/status_view.h"
+#include "monitor/link/record_view.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +13,7 @@ namespace kalv::monitor {
 // and the cached state, then raises the alert when it is due. Throws
 // FieldError at the first field or date that does not convert; what was
 // applied before stays.
-void decodeBatteryTail(QByteArray rest, MonitorState& s, StatusView& v);
+void decodeBatteryTail(QByteArray rest, MonitorState& s, RecordView& v);
 
 // The next discharge test after LastTest (yyyymmdd): one year on, two when
 // Interval is "2"; a day that does not exist becomes day 28 of that month.

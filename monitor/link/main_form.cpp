@@ -6,10 +6,10 @@
 #include "monitor/link/ethernet_info_widget.h"
 #include "monitor/link/form_look_widget.h"
 #include "monitor/link/operating_info_widget.h"
+#include "monitor/link/record_view_widget.h"
 #include "monitor/link/rectifier_status.h"
 #include "monitor/link/rectifier_status_widget.h"
 #include "monitor/link/serial_frame.h"
-#include "monitor/link/status_view_widget.h"
 #include "platform/com_names.h"
 #include "platform/com_port.h"
 #include "platform/com_signal.h"
@@ -70,7 +70,7 @@ void TMain_Form::placeStatusSheets() {
         panels->resize(std::max(panels->sizeHint().width(), ui_->PageControl1->width() - 6),
                        panels->sizeHint().height());
     }
-    statusApplier_ = std::make_unique<StatusViewApplier>(ui_->PageControl1);
+    statusApplier_ = std::make_unique<RecordViewApplier>(ui_->PageControl1);
 }
 
 void TMain_Form::FormCreate() {
@@ -336,16 +336,21 @@ void TMain_Form::DispatchReply() {
         qWarning().noquote() << *error;
 }
 
+// The lamp of the battery-1 temperature sensor, coloured by the alarm bits
+// record, is grey when that sensor is not installed.
+bool TMain_Form::batt1TempLampGrey() {
+    return statusApplier_->colourOf(QStringLiteral("BTEMP1")) == shadeColour(Shade::Gray);
+}
+
 void TMain_Form::ShowRectifierStatus(const Reply& reply) {
-    const RectifierInputs in{.batt1TempLampGrey = statusApplier_->colourOf(QStringLiteral(
-                                                      "BTEMP1")) == shadeColour(Shade::Gray)};
-    const StatusView view = decodeRectifierStatus(reply.ReplyData, state_, in);
-    applyStatusView(view);
+    const RecordView view =
+        decodeRectifierStatus(reply.ReplyData, state_, {.batt1TempLampGrey = batt1TempLampGrey()});
+    applyRecordView(view);
     if (view.error)
         qWarning().noquote() << "rectifier status record:" << *view.error;
 }
 
-void TMain_Form::applyStatusView(const StatusView& view) {
+void TMain_Form::applyRecordView(const RecordView& view) {
     statusApplier_->apply(view);
     const auto switchTimer = [](QTimer* timer, std::optional<bool> enabled) {
         if (enabled && *enabled && !timer->isActive())

@@ -5,9 +5,9 @@
 #include "monitor/link/battery_tail.h"
 #include "monitor/link/form_instances.h"
 #include "monitor/link/monitor_state.h"
+#include "monitor/link/record_view.h"
 #include "monitor/link/reply_dispatch.h"
 #include "monitor/link/scheduler.h"
-#include "monitor/link/status_view.h"
 #include "monitor/link/text_format.h"
 #include "platform/date_routines.h"
 
@@ -29,7 +29,7 @@ class ComSignal;
 } // namespace kalv
 
 namespace kalv::monitor {
-class StatusViewApplier;
+class RecordViewApplier;
 }
 
 namespace kalv::monitor {
@@ -84,7 +84,7 @@ public:
     }
 
     // Applies a status decoder's result: controls, blink timers, battery alert.
-    void applyStatusView(const StatusView& view);
+    void applyRecordView(const RecordView& view);
 
     // Event handlers.
     void ExitClick();
@@ -123,6 +123,7 @@ protected:
 private:
     void FormCreate();
     void placeStatusSheets();
+    bool batt1TempLampGrey();
     void wireButtons();
     void registerReplyHandlers();
     void DispatchReply();
@@ -142,7 +143,7 @@ private:
     QTimer* Timer2;
     QTimer* Timer3;
     std::array<QLabel*, 5> statusPanels_{};
-    std::unique_ptr<StatusViewApplier> statusApplier_;
+    std::unique_ptr<RecordViewApplier> statusApplier_;
     std::function<void()> historyStep_;
     std::function<void()> battTestLoaded_;
 };

@@ -65,7 +65,7 @@ public:
         network();
         communities();
     }
-    StatusView& view() { return v_; }
+    RecordView& view() { return v_; }
     const QByteArray& rest() const { return f_.rest(); }
 
 private:
@@ -240,12 +240,12 @@ private:
     RecordFields f_;
     MonitorState& s_;
     const RectifierInputs& in_;
-    StatusView v_;
+    RecordView v_;
 };
 
 } // namespace
 
-StatusView decodeRectifierStatus(const QByteArray& data, MonitorState& s,
+RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s,
                                  const RectifierInputs& in) {
     HeadDecoder head(data, s, in);
     try {

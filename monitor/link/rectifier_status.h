@@ -6,7 +6,7 @@
 // field that does not convert leaves the earlier ones applied and nothing
 // after it.
 #include "monitor/link/monitor_state.h"
-#include "monitor/link/status_view.h"
+#include "monitor/link/record_view.h"
 
 #include <QByteArray>
 
@@ -21,7 +21,7 @@ struct RectifierInputs {
 // counter and alert flag) of `s`; never throws: a head field that does not
 // convert ends the decoding and is reported in the result's error, a failure
 // in the battery tail ends the tail silently.
-StatusView decodeRectifierStatus(const QByteArray& data, MonitorState& s,
+RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s,
                                  const RectifierInputs& in = {});
 
 } // namespace kalv::monitor

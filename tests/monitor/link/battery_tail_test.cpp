@@ -15,11 +15,11 @@ QByteArray dataOf(const RectifierRecord& r) {
     return QByteArray::fromStdString(r.data());
 }
 
-StatusView decode(const RectifierRecord& r, MonitorState& s) {
+RecordView decode(const RectifierRecord& r, MonitorState& s) {
     return decodeRectifierStatus(dataOf(r), s);
 }
 
-StatusView decode(const RectifierRecord& r) {
+RecordView decode(const RectifierRecord& r) {
     MonitorState s;
     return decode(r, s);
 }

@@ -41,7 +41,7 @@ QByteArray dataOf(const RectifierRecord& r) {
 
 struct Decoded {
     MonitorState state;
-    StatusView view;
+    RecordView view;
 };
 
 Decoded decode(const QByteArray& data, MonitorState state = {}) {

@@ -21,7 +21,7 @@ struct BattAlert {
     Shade message2Colour = Shade::MoneyGreen;
 };
 
-struct StatusView {
+struct RecordView {
     std::map<QString, QString> texts;
     std::map<QString, bool> checks;
     std::map<QString, Shade> colours;

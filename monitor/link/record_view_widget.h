@@ -1,7 +1,7 @@
 #pragma once
-// Applies a decoder's StatusView to the controls below a widget, found by
+// Applies a decoder's RecordView to the controls below a widget, found by
 // their names. Names that no control carries are skipped.
-#include "monitor/link/status_view.h"
+#include "monitor/link/record_view.h"
 
 #include <QColor>
 #include <QHash>
@@ -13,12 +13,12 @@ namespace kalv::monitor {
 
 QColor shadeColour(Shade shade);
 
-class StatusViewApplier {
+class RecordViewApplier {
 public:
-    explicit StatusViewApplier(QWidget* root) : root_(root) {}
+    explicit RecordViewApplier(QWidget* root) : root_(root) {}
 
     // Texts, check states, colours, font sizes and visibility.
-    void apply(const StatusView& view);
+    void apply(const RecordView& view);
     // The brush colour of a lamp (or the background of another control).
     QColor colourOf(const QString& control);
 

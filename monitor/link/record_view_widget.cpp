@@ -1,4 +1,4 @@
-#include "monitor/link/status_view_widget.h"
+#include "monitor/link/record_view_widget.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -25,7 +25,7 @@ QColor shadeColour(Shade shade) {
     return {};
 }
 
-QWidget* StatusViewApplier::control(const QString& name) {
+QWidget* RecordViewApplier::control(const QString& name) {
     auto it = found_.find(name);
     if (it != found_.end() && *it)
         return *it;
@@ -45,7 +45,7 @@ void setBackground(QWidget* w, const QColor& colour) {
 
 } // namespace
 
-QColor StatusViewApplier::colourOf(const QString& name) {
+QColor RecordViewApplier::colourOf(const QString& name) {
     QWidget* w = control(name);
     if (!w)
         return {};
@@ -53,7 +53,7 @@ QColor StatusViewApplier::colourOf(const QString& name) {
     return brush.isValid() ? brush.value<QColor>() : w->palette().color(QPalette::Window);
 }
 
-void StatusViewApplier::apply(const StatusView& view) {
+void RecordViewApplier::apply(const RecordView& view) {
     for (const auto& [name, text] : view.texts) {
         QWidget* w = control(name);
         if (auto* label = qobject_cast<QLabel*>(w))
