@@ -125,8 +125,6 @@ void CKALV_2730C_DownloadDlg::UpdateLinkControls() {
     ui_->editDeviceIp->setEnabled(s.ipControl);
     if (s.lanMode)
         g_bLanMode = *s.lanMode;
-    if (m_FirmwarePage && g_nBusyState == BusyIdle)
-        m_FirmwarePage->UpdateControls(); // the modes offered follow the link
 }
 
 void CKALV_2730C_DownloadDlg::OnBnClickedSerial() {

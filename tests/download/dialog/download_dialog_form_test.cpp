@@ -162,6 +162,10 @@ TEST_F(DownloadDialogTest, NoPortsStartsOnLanWithSerialDisabled) {
     EXPECT_TRUE(g_bLanMode);
     ASSERT_EQ(ui.tabMain->count(), 1);
     EXPECT_EQ(ui.tabMain->tabText(0), "Update F/W");
+    // The page keeps its first captions until its controls are first updated.
+    PageUi page(&dlg.firmwarePage());
+    EXPECT_EQ(page.btnStart->text(), "[ START ]");
+    EXPECT_FALSE(page.btnStart->isEnabled());
 }
 
 TEST_F(DownloadDialogTest, PortsFillTheListAndChooseTheComNumber) {
