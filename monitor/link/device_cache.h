@@ -7,11 +7,14 @@
 namespace kalv::monitor {
 
 struct DeviceCache {
-    // Installed flags of the rectifier units (alarm bits record).
-    std::uint8_t Unit1Present = 1, Unit2Present = 1, Unit3Present = 1, Unit4Present = 1;
-    // AC input voltage of each unit (unit status record).
-    int UnitAcVolt1 = 220, UnitAcVolt2 = 220, UnitAcVolt3 = 220, UnitAcVolt4 = 220;
+    // Head of the rectifier status record (volts in tenths, currents in A).
+    int FloatVolt = 0, ChargeLimitAmp = 0, ChargeMode = 0, TempCompOn = 0;
+    int DcHighVolt = 0, DcLowVolt = 0, BattLowVolt = 0, OvShutdownVolt = 0;
+    int LvdOpenVolt = 0, LvdDelaySec = 0, BattTypeIndex = 0, AcFailMode = 0;
+    int DischTimeMin = 0, DischAlarmVolt = 0, DischAbortVolt = 0;
+    QByteArray BattCurrentSign;
     // Battery tail of the rectifier status record.
+    int Batt1HighTemp = 0, Batt1LowTemp = 0, Batt2HighTemp = 0, Batt2LowTemp = 0;
     std::uint8_t BoostEntryLevel = 1;
     std::uint8_t ExtBattCount = 1;
     std::uint8_t LowVoltGate1 = 0, LowVoltGate2 = 0;

@@ -1,9 +1,13 @@
 #include "monitor/link/main_form.h"
 
 #include "monitor/forms/placeholders_form.h"
+#include "monitor/link/alarm_lamps_widget.h"
+#include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/com_port_form.h"
 #include "monitor/link/form_look_widget.h"
+#include "monitor/link/lamp_shape_widget.h"
 #include "monitor/link/serial_frame.h"
+#include "monitor/link/unit_status_widget.h"
 #include "platform/com_names.h"
 #include "platform/com_port.h"
 #include "platform/com_signal.h"
@@ -17,6 +21,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <stdexcept>
 
 namespace kalv::monitor {
 
@@ -46,6 +51,7 @@ TMain_Form::TMain_Form(const Clock& clock, QWidget* parent)
         ui_->ComSetting->addWidget(statusPanels_[i]);
     }
     setPortPanel(ComPort11->deviceName());
+    placeStatusWidgets();
     wireButtons();
     registerReplyHandlers();
     FormCreate();
@@ -317,8 +323,28 @@ void TMain_Form::DispatchReply() {
 }
 
 void TMain_Form::ShowRectifierStatus(const Reply&) {}
-void TMain_Form::ShowAlarmBits(const Reply&) {}
-void TMain_Form::ShowUnitStatus(const Reply&) {}
+void TMain_Form::placeStatusWidgets() {
+    alarmLamps_ = new AlarmLampsWidget(ui_->TabSheet1);
+    alarmLamps_->setGeometry(284, 4, 280, 530);
+    unitStatus_ = new UnitStatusWidget(ui_->TabSheet2);
+    unitStatus_->setGeometry(4, 400, 558, 150);
+}
+
+// A record that cannot be read is reported to the dispatcher, which logs it;
+// what the decoder set before the failure is shown all the same.
+static void applyOrThrow(QWidget* target, const StatusView& view) {
+    applyStatusView(target, view);
+    if (view.error)
+        throw std::runtime_error(view.error->toStdString());
+}
+
+void TMain_Form::ShowAlarmBits(const Reply& reply) {
+    applyOrThrow(alarmLamps_, decodeAlarmBits(state_, state_, reply.ReplyData));
+}
+
+void TMain_Form::ShowUnitStatus(const Reply& reply) {
+    applyOrThrow(unitStatus_, decodeUnitStatus(state_, state_, reply.ReplyData));
+}
 void TMain_Form::History_Display(const Reply&) {}
 
 } // namespace kalv::monitor

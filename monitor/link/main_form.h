@@ -27,6 +27,9 @@ class ComSignal;
 
 namespace kalv::monitor {
 
+class AlarmLampsWidget;
+class UnitStatusWidget;
+
 class TMain_Form : public QWidget, private TickPort {
     Q_OBJECT
 public:
@@ -101,6 +104,7 @@ private:
     void FormCreate();
     void wireButtons();
     void registerReplyHandlers();
+    void placeStatusWidgets();
     void DispatchReply();
     void onLinkLost(const QString& message);
     bool SendFrame(const QByteArray& payload) override;
@@ -118,6 +122,8 @@ private:
     QTimer* Timer2;
     QTimer* Timer3;
     std::array<QLabel*, 5> statusPanels_{};
+    AlarmLampsWidget* alarmLamps_ = nullptr;
+    UnitStatusWidget* unitStatus_ = nullptr;
     std::function<void()> historyStep_;
     std::function<void()> battTestLoaded_;
 };
