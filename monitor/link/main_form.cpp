@@ -4,6 +4,7 @@
 #include "monitor/link/alarm_lamps_widget.h"
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/com_port_form.h"
+#include "monitor/link/factory_settings.h"
 #include "monitor/link/form_look_widget.h"
 #include "monitor/link/lamp_shape_widget.h"
 #include "monitor/link/serial_frame.h"
@@ -268,9 +269,18 @@ void TMain_Form::SpeedButton3Click() {
         forms_.BattDisch->show();
 }
 
-void TMain_Form::SpeedButton1Click() {}
-void TMain_Form::SpeedButton2Click() {}
-void TMain_Form::SpeedButton4Click() {}
+void TMain_Form::SpeedButton1Click() {
+    queueFactoryChargerSettings(state_);
+}
+
+void TMain_Form::SpeedButton2Click() {
+    queueFactoryAlarmSettings(state_);
+}
+
+void TMain_Form::SpeedButton4Click() {
+    showBox(this, BoxKind::Information, QCoreApplication::applicationName(),
+            QString::fromLatin1(kVersionText));
+}
 void TMain_Form::ControlClick() {}
 void TMain_Form::Unit_able_disableClick() {}
 
