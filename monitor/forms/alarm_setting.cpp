@@ -2,7 +2,7 @@
 
 #include "monitor/link/integer_text.h"
 #include "monitor/link/scheduler.h"
-#include "monitor/link/text_helpers.h"
+#include "monitor/link/text_format.h"
 
 namespace kalv::monitor {
 
@@ -14,7 +14,7 @@ const QStringList kLowTempItems = {"-40", "-35", "-30", "-25", "-20", "-15", "-1
 QStringList highTempItems() {
     QStringList items;
     for (int t = 35; t <= 50; ++t)
-        items << FormatWithUnit(t, QLatin1Char(' '));
+        items << FormatWithUnit(t, ' ');
     return items;
 }
 

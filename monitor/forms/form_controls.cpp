@@ -1,6 +1,6 @@
 #include "monitor/forms/form_controls.h"
 
-#include "monitor/link/text_helpers.h"
+#include "monitor/link/text_format.h"
 
 namespace kalv::monitor {
 
@@ -72,7 +72,7 @@ void PayloadWriter::field(std::optional<int> value, int max, int width, bool ena
 QStringList tenthsItems(int from, int to, int step) {
     QStringList items;
     for (int v = from; v <= to; v += step)
-        items << FormatTenths(v, QLatin1Char(' '));
+        items << FormatTenths(v, ' ');
     return items;
 }
 

@@ -31,7 +31,6 @@ KALV_PLACEHOLDER_FORM(TfrmSetControl, "LVD Control")
 KALV_PLACEHOLDER_FORM(TfrmSetDisch, "Initial Charge")
 KALV_PLACEHOLDER_FORM(TBattDisch, "Battery Discharge")
 KALV_PLACEHOLDER_FORM(TfrmDataSetCheck, "Confirm")
-KALV_PLACEHOLDER_FORM(TfrmShow, "Battery Alert")
 KALV_PLACEHOLDER_FORM(TfrmRecControl, "Log In")
 KALV_PLACEHOLDER_FORM(TfrmSetTime, "Clock")
 

@@ -1,8 +1,6 @@
 #pragma once
 // Installed and present flags of the alarm bits record and the per-unit
 // values of the unit status record that the next record reads again.
-#include "monitor/link/lamp.h"
-
 #include <cstdint>
 
 namespace kalv::monitor {
@@ -17,10 +15,6 @@ struct AlarmCache {
     int UnitDcVolt1 = 0, UnitDcVolt2 = 0, UnitDcVolt3 = 0, UnitDcVolt4 = 0;
     std::uint8_t Unit1AcFail = 0, Unit2AcFail = 0, Unit3AcFail = 0, Unit4AcFail = 0;
     int UnitAcVolt1 = 220, UnitAcVolt2 = 220, UnitAcVolt3 = 220, UnitAcVolt4 = 220;
-    // The colour the last alarm bits record gave the lamp BTEMP1 (lime until
-    // the first one); the rectifier status decoder blanks the battery-1
-    // temperature while it is grey.
-    Lamp BTEMP1Lamp = Lamp::Lime;
 
     // Unit n (1 to 4) by number.
     std::uint8_t& unitPresent(int n);

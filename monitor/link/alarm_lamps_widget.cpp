@@ -1,6 +1,5 @@
 #include "monitor/link/alarm_lamps_widget.h"
 
-#include "monitor/link/lamp_shape_widget.h"
 #include "ui_alarm_lamps_widget.h"
 
 namespace kalv::monitor {
@@ -11,9 +10,5 @@ AlarmLampsWidget::AlarmLampsWidget(QWidget* parent)
 }
 
 AlarmLampsWidget::~AlarmLampsWidget() = default;
-
-void AlarmLampsWidget::apply(const StatusView& view) {
-    applyStatusView(this, view);
-}
 
 } // namespace kalv::monitor

@@ -1,8 +1,6 @@
 #pragma once
 // The alarm lamps, shelf configuration texts and unit lamps that the alarm
 // bits record colours; the main form places it on a tab sheet.
-#include "monitor/link/lamp.h"
-
 #include <QWidget>
 #include <memory>
 
@@ -17,8 +15,6 @@ class AlarmLampsWidget : public QWidget {
 public:
     explicit AlarmLampsWidget(QWidget* parent = nullptr);
     ~AlarmLampsWidget() override;
-
-    void apply(const StatusView& view);
 
 private:
     std::unique_ptr<Ui::AlarmLampsWidget> ui_;

@@ -1,7 +1,8 @@
 #include "monitor/link/alarm_unit_decoder.h"
 
-#include "monitor/link/integer_text.h"
-#include "monitor/link/text_helpers.h"
+#include "monitor/link/field_convert.h"
+#include "monitor/link/serfunc.h"
+#include "monitor/link/text_format.h"
 
 #include <array>
 
@@ -46,8 +47,7 @@ void batteryLamps(StatusView& v, AlarmCache& a, const DeviceCache& dev, const Al
     v.lamp("DNFB", c.lamp(5, 1));
     v.lamp("BLTF2", dev.ExtBattCount == 2 ? c.lamp(5, 2) : Lamp::Gray);
     a.BattTemp1Installed = c.bit(10, 1);
-    a.BTEMP1Lamp = a.BattTemp1Installed ? c.lamp(5, 4) : Lamp::Gray;
-    v.lamp("BTEMP1", a.BTEMP1Lamp);
+    v.lamp("BTEMP1", a.BattTemp1Installed ? c.lamp(5, 4) : Lamp::Gray);
     v.lamp("RTEMP", c.lamp(5, 8));
     const bool bank1 = c.bit(9, 1 | 2);
     v.lamp("BK1_CEL1", bank1 ? c.lamp(6, 1) : Lamp::Gray);
@@ -92,21 +92,15 @@ void outputAndDryLamps(StatusView& v, const DeviceCache& dev, const AlarmDigits&
 
 // Cuts the next field and converts it; nullopt (with the error set) when it
 // is no number.
-template <typename Convert>
-std::optional<int> nextNumber(QByteArray& rest, qsizetype width, const QString& what, StatusView& v,
-                              Convert convert) {
+std::optional<int> nextNumber(QByteArray& rest, int width, const QString& what, StatusView& v,
+                              int (*convert)(const QByteArray&)) {
     const QByteArray field = CutHead(rest, width);
-    auto value = convert(QByteArrayView(field));
-    if (!value)
+    try {
+        return convert(field);
+    } catch (const FieldError&) {
         v.error = QStringLiteral("%1: '%2' is not a number").arg(what, QString::fromLatin1(field));
-    return value;
-}
-
-std::optional<int> decimalField(QByteArrayView f) {
-    return decimalValue(f);
-}
-std::optional<int> hexField(QByteArrayView f) {
-    return hexValue(f);
+        return std::nullopt;
+    }
 }
 
 void unitLamps(StatusView& v, AlarmCache& a, const DeviceCache& dev, int n, int bits) {
@@ -149,13 +143,13 @@ StatusView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const 
     }
     std::array<int, kAlarmBitsLength + 1> digits{};
     for (int ch = 1; ch <= kAlarmBitsLength; ++ch) {
-        const auto digit = hexValue(QByteArrayView(data).sliced(ch - 1, 1));
-        if (!digit) {
+        try {
+            digits[static_cast<std::size_t>(ch)] = hexField(data.mid(ch - 1, 1));
+        } catch (const FieldError&) {
             view.error =
                 QStringLiteral("alarm bits character %1 is not a hexadecimal digit").arg(ch);
             return view;
         }
-        digits[static_cast<std::size_t>(ch)] = *digit;
     }
     const AlarmDigits c(digits);
     batteryLamps(view, alarms, device, c);
@@ -172,15 +166,14 @@ StatusView decodeUnitStatus(AlarmCache& a, const DeviceCache& device, const QByt
         if (!volt)
             return v;
         a.unitDcVolt(n) = *volt;
-        v.text(numbered("pnlVolt", n), a.unitAcFail(n) == 1
-                                           ? QStringLiteral("0 V ")
-                                           : FormatTenths(*volt, QLatin1Char('V')) + " ");
+        v.text(numbered("pnlVolt", n),
+               a.unitAcFail(n) == 1 ? QStringLiteral("0 V ") : FormatTenths(*volt, 'V') + " ");
     }
     for (int n = 1; n <= 4; ++n) {
         const auto amp = nextNumber(rest, 3, numbered("current of unit ", n), v, decimalField);
         if (!amp)
             return v;
-        v.text(numbered("pnlAmp", n), FormatTenths(*amp, QLatin1Char('A')) + " ");
+        v.text(numbered("pnlAmp", n), FormatTenths(*amp, 'A') + " ");
     }
     for (int n = 1; n <= 4; ++n)
         v.text(numbered("pnlTemp", n), QString::fromLatin1(CutHead(rest, 4)) + " C ");

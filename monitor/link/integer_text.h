@@ -1,18 +1,14 @@
 #pragma once
-// Integer conversion of received fields and typed texts.
-#include <QByteArrayView>
+// Integer conversion of a text the user typed or a combo holds, as the
+// platform's conversion does it.
 #include <QString>
 #include <optional>
 
 namespace kalv::monitor {
 
-// Decimal: optional leading blanks, an optional sign, then one or more
-// digits and nothing else; nullopt when the text is no such number or
-// leaves the int range.
-std::optional<int> decimalValue(QByteArrayView text);
+// Optional leading blanks, an optional sign, then one or more digits and
+// nothing else; nullopt when the text is no such number or leaves the int range.
 std::optional<int> decimalValue(const QString& text);
-// One or more hexadecimal digits of either case and nothing else.
-std::optional<int> hexValue(QByteArrayView text);
 
 // The platform's conversion error for a text that is not an integer.
 QString notAnIntegerMessage(const QString& text);

@@ -18,4 +18,14 @@ std::optional<QString> StatusView::textOf(const QString& name) const {
     return found;
 }
 
+RecordView StatusView::toRecordView() const {
+    RecordView view;
+    for (const auto& [name, colour] : lamps)
+        view.colours[name] = colour;
+    for (const auto& [name, value] : texts)
+        view.texts[name] = value;
+    view.error = error;
+    return view;
+}
+
 } // namespace kalv::monitor

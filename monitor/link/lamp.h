@@ -1,5 +1,7 @@
 #pragma once
 // Lamps of the main form and what a status decoder asks the form to show.
+#include "monitor/link/record_view.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -8,8 +10,9 @@
 
 namespace kalv::monitor {
 
-// Brush colour of a lamp: an alarm, normal, not installed or not applicable.
-enum class Lamp : std::uint8_t { Red, Lime, Gray };
+// Brush colour of a lamp: Red an alarm, Lime normal, Gray not installed or
+// not applicable.
+using Lamp = Shade;
 
 // clRed when the bit is set, clLime when it is clear.
 inline Lamp bitLamp(bool set) {
@@ -28,6 +31,8 @@ struct StatusView {
     // The last colour or text given to a control, if any.
     std::optional<Lamp> lampOf(const QString& name) const;
     std::optional<QString> textOf(const QString& name) const;
+    // The same as the main form's record view, for its applier.
+    RecordView toRecordView() const;
 };
 
 } // namespace kalv::monitor

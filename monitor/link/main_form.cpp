@@ -3,10 +3,15 @@
 #include "monitor/forms/placeholders_form.h"
 #include "monitor/link/alarm_lamps_widget.h"
 #include "monitor/link/alarm_unit_decoder.h"
+#include "monitor/link/batt_alert_form.h"
 #include "monitor/link/com_port_form.h"
+#include "monitor/link/ethernet_info_widget.h"
 #include "monitor/link/factory_settings.h"
 #include "monitor/link/form_look_widget.h"
-#include "monitor/link/lamp_shape_widget.h"
+#include "monitor/link/operating_info_widget.h"
+#include "monitor/link/record_view_widget.h"
+#include "monitor/link/rectifier_status.h"
+#include "monitor/link/rectifier_status_widget.h"
 #include "monitor/link/serial_frame.h"
 #include "monitor/link/unit_status_widget.h"
 #include "platform/com_names.h"
@@ -52,6 +57,7 @@ TMain_Form::TMain_Form(const Clock& clock, QWidget* parent)
         ui_->ComSetting->addWidget(statusPanels_[i]);
     }
     setPortPanel(ComPort11->deviceName());
+    placeStatusSheets();
     placeStatusWidgets();
     wireButtons();
     registerReplyHandlers();
@@ -59,6 +65,19 @@ TMain_Form::TMain_Form(const Clock& clock, QWidget* parent)
 }
 
 TMain_Form::~TMain_Form() = default;
+
+// Each sheet's panels come from their own widget, at the top of the sheet.
+void TMain_Form::placeStatusSheets() {
+    QWidget* const sheets[] = {new RectifierStatusWidget(ui_->TabSheet1),
+                               new OperatingInfoWidget(ui_->TabSheet2),
+                               new EthernetInfoWidget(ui_->TabSheet3)};
+    for (QWidget* panels : sheets) {
+        panels->move(0, 0);
+        panels->resize(std::max(panels->sizeHint().width(), ui_->PageControl1->width() - 6),
+                       panels->sizeHint().height());
+    }
+    statusApplier_ = std::make_unique<RecordViewApplier>(ui_->PageControl1);
+}
 
 void TMain_Form::FormCreate() {
     state_.setDefaults();
@@ -332,29 +351,58 @@ void TMain_Form::DispatchReply() {
         qWarning().noquote() << *error;
 }
 
-void TMain_Form::ShowRectifierStatus(const Reply&) {}
-void TMain_Form::placeStatusWidgets() {
-    alarmLamps_ = new AlarmLampsWidget(ui_->TabSheet1);
-    alarmLamps_->setGeometry(284, 4, 280, 530);
-    unitStatus_ = new UnitStatusWidget(ui_->TabSheet2);
-    unitStatus_->setGeometry(4, 400, 558, 150);
+// The lamp of the battery-1 temperature sensor, coloured by the alarm bits
+// record, is grey when that sensor is not installed.
+bool TMain_Form::batt1TempLampGrey() {
+    return statusApplier_->colourOf(QStringLiteral("BTEMP1")) == shadeColour(Shade::Gray);
 }
 
-// A record that cannot be read is reported to the dispatcher, which logs it;
-// what the decoder set before the failure is shown all the same.
-static void applyOrThrow(QWidget* target, const StatusView& view) {
-    applyStatusView(target, view);
+void TMain_Form::ShowRectifierStatus(const Reply& reply) {
+    const RecordView view =
+        decodeRectifierStatus(reply.ReplyData, state_, {.batt1TempLampGrey = batt1TempLampGrey()});
+    applyRecordView(view);
+    if (view.error)
+        qWarning().noquote() << "rectifier status record:" << *view.error;
+}
+
+void TMain_Form::applyRecordView(const RecordView& view) {
+    statusApplier_->apply(view);
+    const auto switchTimer = [](QTimer* timer, std::optional<bool> enabled) {
+        if (enabled && *enabled && !timer->isActive())
+            timer->start();
+        else if (enabled && !*enabled)
+            timer->stop();
+    };
+    switchTimer(Timer2, view.timer2Enabled);
+    switchTimer(Timer3, view.timer3Enabled);
+    if (view.alert && forms_.frmShow)
+        forms_.frmShow->showAlert(*view.alert);
+}
+
+void TMain_Form::placeStatusWidgets() {
+    // Below the sheets' own panels, above the blinking labels of the first sheet.
+    alarmLamps_ = new AlarmLampsWidget(ui_->TabSheet1);
+    alarmLamps_->setGeometry(0, 290, ui_->PageControl1->width() - 6, 248);
+    unitStatus_ = new UnitStatusWidget(ui_->TabSheet2);
+    unitStatus_->setGeometry(4, 400, ui_->PageControl1->width() - 14, 150);
+}
+
+// The view goes onto the sheets whatever happened; a record that could not be
+// read is then reported to the dispatcher, which logs it.
+void TMain_Form::applyAlarmView(const StatusView& view) {
+    statusApplier_->apply(view.toRecordView());
     if (view.error)
         throw std::runtime_error(view.error->toStdString());
 }
 
 void TMain_Form::ShowAlarmBits(const Reply& reply) {
-    applyOrThrow(alarmLamps_, decodeAlarmBits(state_, state_, reply.ReplyData));
+    applyAlarmView(decodeAlarmBits(state_, state_, reply.ReplyData));
 }
 
 void TMain_Form::ShowUnitStatus(const Reply& reply) {
-    applyOrThrow(unitStatus_, decodeUnitStatus(state_, state_, reply.ReplyData));
+    applyAlarmView(decodeUnitStatus(state_, state_, reply.ReplyData));
 }
+
 void TMain_Form::History_Display(const Reply&) {}
 
 } // namespace kalv::monitor

@@ -2,10 +2,14 @@
 // The monitor's main form: tool bar, status tab sheets, log memo, status bar,
 // the serial port and the three timers. Handlers keep the program's names and
 // call the link logic.
+#include "monitor/link/battery_tail.h"
 #include "monitor/link/form_instances.h"
+#include "monitor/link/lamp.h"
 #include "monitor/link/monitor_state.h"
+#include "monitor/link/record_view.h"
 #include "monitor/link/reply_dispatch.h"
 #include "monitor/link/scheduler.h"
+#include "monitor/link/text_format.h"
 #include "platform/date_routines.h"
 
 #include <QWidget>
@@ -24,6 +28,10 @@ namespace kalv {
 class ComPort;
 class ComSignal;
 } // namespace kalv
+
+namespace kalv::monitor {
+class RecordViewApplier;
+}
 
 namespace kalv::monitor {
 
@@ -66,6 +74,22 @@ public:
     // Called after a battery-test record was stored (starts the battery form's display).
     void setBattTestLoaded(std::function<void()> hook) { battTestLoaded_ = std::move(hook); }
 
+    // Text helpers that the other forms call through the main form.
+    static QString ZeroPad(int Value, int Width) { return monitor::ZeroPad(Value, Width); }
+    static QString FormatTenths(int Value, char Unit) { return monitor::FormatTenths(Value, Unit); }
+    static QString FormatWithUnit(int Value, char Unit) {
+        return monitor::FormatWithUnit(Value, Unit);
+    }
+    static QString NextTestDueDate(const QString& LastTest, const QString& Interval) {
+        return monitor::NextTestDueDate(LastTest, Interval);
+    }
+    static int DaysUntil(const QString& Today, const QString& Due) {
+        return monitor::DaysUntil(Today, Due);
+    }
+
+    // Applies a status decoder's result: controls, blink timers, battery alert.
+    void applyRecordView(const RecordView& view);
+
     // Event handlers.
     void ExitClick();
     void PortClick();
@@ -102,9 +126,12 @@ protected:
 
 private:
     void FormCreate();
+    void placeStatusSheets();
+    bool batt1TempLampGrey();
     void wireButtons();
     void registerReplyHandlers();
     void placeStatusWidgets();
+    void applyAlarmView(const StatusView& view);
     void DispatchReply();
     void onLinkLost(const QString& message);
     bool SendFrame(const QByteArray& payload) override;
@@ -124,6 +151,7 @@ private:
     std::array<QLabel*, 5> statusPanels_{};
     AlarmLampsWidget* alarmLamps_ = nullptr;
     UnitStatusWidget* unitStatus_ = nullptr;
+    std::unique_ptr<RecordViewApplier> statusApplier_;
     std::function<void()> historyStep_;
     std::function<void()> battTestLoaded_;
 };

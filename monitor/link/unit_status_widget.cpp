@@ -1,6 +1,5 @@
 #include "monitor/link/unit_status_widget.h"
 
-#include "monitor/link/lamp_shape_widget.h"
 #include "ui_unit_status_widget.h"
 
 namespace kalv::monitor {
@@ -11,9 +10,5 @@ UnitStatusWidget::UnitStatusWidget(QWidget* parent)
 }
 
 UnitStatusWidget::~UnitStatusWidget() = default;
-
-void UnitStatusWidget::apply(const StatusView& view) {
-    applyStatusView(this, view);
-}
 
 } // namespace kalv::monitor

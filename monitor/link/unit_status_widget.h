@@ -1,8 +1,6 @@
 #pragma once
 // The "Unit Status" box: panels and lamps of the four rectifier units that
 // the unit status record fills; the main form places it on a tab sheet.
-#include "monitor/link/lamp.h"
-
 #include <QWidget>
 #include <memory>
 
@@ -17,8 +15,6 @@ class UnitStatusWidget : public QWidget {
 public:
     explicit UnitStatusWidget(QWidget* parent = nullptr);
     ~UnitStatusWidget() override;
-
-    void apply(const StatusView& view);
 
 private:
     std::unique_ptr<Ui::UnitStatusWidget> ui_;

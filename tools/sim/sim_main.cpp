@@ -1,6 +1,7 @@
 // kalv-sim: plays the controller on a pseudo-terminal for the demo and by hand.
 // Prints the device path on its first line, then one line per received frame.
 #include "tools/sim/monitor_sim.h"
+#include "tools/sim/rectifier_record.h"
 
 #include <csignal>
 #include <cstdio>
@@ -15,7 +16,11 @@ volatile std::sig_atomic_t g_stop = 0;
 
 void usage() {
     std::cerr << "usage: kalv-sim [--ack accept|refuse|silent] [--battery RECORD18]\n"
-                 "                [--stream LETTER:DATA:PERIOD_MS]...\n";
+                 "                [--stream LETTER:DATA:PERIOD_MS]...\n"
+                 "                [--rectifier PERIOD_MS] [--rectifier-field NAME=VALUE]...\n"
+                 "--rectifier streams the rectifier status record (R) built from its\n"
+                 "defaults; --rectifier-field changes one field of it (names as in\n"
+                 "tools/sim/rectifier_record.h, e.g. chargeMode=2, snmp3.enabled=1).\n";
 }
 
 bool parseStream(const std::string& arg, kalv::sim::StreamSpec& spec) {
@@ -37,6 +42,8 @@ bool parseStream(const std::string& arg, kalv::sim::StreamSpec& spec) {
 
 int main(int argc, char** argv) {
     kalv::sim::MonitorSimulator sim;
+    kalv::sim::RectifierRecord rectifier;
+    int rectifierPeriodMs = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -54,11 +61,31 @@ int main(int argc, char** argv) {
                 return 2;
             }
             sim.addStream(spec);
+        } else if (arg == "--rectifier" && hasValue) {
+            try {
+                rectifierPeriodMs = std::stoi(argv[++i]);
+            } catch (...) {
+                rectifierPeriodMs = 0;
+            }
+            if (rectifierPeriodMs <= 0) {
+                usage();
+                return 2;
+            }
+        } else if (arg == "--rectifier-field" && hasValue) {
+            const std::string field = argv[++i];
+            const auto eq = field.find('=');
+            if (eq == std::string::npos ||
+                !rectifier.set(field.substr(0, eq), field.substr(eq + 1))) {
+                std::cerr << "kalv-sim: unknown rectifier field in '" << field << "'\n";
+                return 2;
+            }
         } else {
             usage();
             return 2;
         }
     }
+    if (rectifierPeriodMs > 0)
+        sim.addStream({'R', rectifier.data(), rectifierPeriodMs});
     std::signal(SIGINT, [](int) { g_stop = 1; });
     std::signal(SIGTERM, [](int) { g_stop = 1; });
     std::cout << sim.devicePath() << std::endl;

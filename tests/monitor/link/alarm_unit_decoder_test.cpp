@@ -115,14 +115,12 @@ TEST_F(Decoders, LowVoltageGatesDecideBatteryLowAndOutputLowLamps) {
     }
 }
 
-TEST_F(Decoders, TemperatureSensorLampAndTheColourKeptForTheStatusRecord) {
+TEST_F(Decoders, TemperatureSensorLampFollowsItsInstalledBit) {
     auto v = k(AlarmBitsRecord().digit(5, 4));
     EXPECT_EQ(v.lampOf("BTEMP1"), G);
-    EXPECT_EQ(s.BTEMP1Lamp, G);
     EXPECT_EQ(s.BattTemp1Installed, 0);
     v = k(AlarmBitsRecord().digit(5, 4).digit(10, 1));
     EXPECT_EQ(v.lampOf("BTEMP1"), R);
-    EXPECT_EQ(s.BTEMP1Lamp, R);
     EXPECT_EQ(s.BattTemp1Installed, 1);
 }
 

@@ -1,7 +1,8 @@
 // The main form's alarm lamps and unit panels follow K and U frames from the
 // simulated controller.
-#include "monitor/link/lamp_shape_widget.h"
 #include "monitor/link/main_form.h"
+#include "monitor/link/record_view_widget.h"
+#include "monitor/link/status_lamp_widget.h"
 #include "platform/com_port.h"
 #include "tests/support/wait.h"
 #include "tools/sim/alarm_unit_records.h"
@@ -27,7 +28,13 @@ struct StatusLampsForm : ::testing::Test {
         form.reset();
         qunsetenv("KALV_PORT_COM1");
     }
-    Lamp lamp(const char* name) { return form->findChild<LampShape*>(name)->lamp(); }
+    Lamp lamp(const char* name) {
+        const QColor c = form->findChild<StatusLamp*>(name)->brushColor();
+        for (Lamp l : {Lamp::Red, Lamp::Lime, Lamp::Gray})
+            if (shadeColour(l) == c)
+                return l;
+        return Lamp::Window;
+    }
     QString text(const char* name) { return form->findChild<QLabel*>(name)->text(); }
 
     sim::MonitorSimulator sim;

@@ -1,0 +1,65 @@
+#include "monitor/link/batt_alert_form.h"
+
+#include "monitor/link/form_look_widget.h"
+#include "monitor/link/main_form.h"
+#include "monitor/link/record_view_widget.h"
+#include "ui_batt_alert_form.h"
+
+#include <QCloseEvent>
+
+namespace kalv::monitor {
+
+namespace {
+
+void setColours(QWidget* label, Shade background) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, shadeColour(background));
+    palette.setColor(QPalette::WindowText, shadeColour(Shade::Red));
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+}
+
+} // namespace
+
+TfrmShow::TfrmShow(TMain_Form& main)
+    : QDialog(&main), main_(main), ui_(std::make_unique<Ui::TfrmShow>()) {
+    ui_->setupUi(this);
+    setObjectName(QStringLiteral("frmShow"));
+    applyFormLook(this);
+    setModal(false);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setColours(ui_->lbMessage, Shade::Yellow);
+    setColours(ui_->lbMessage2, Shade::Yellow);
+}
+
+TfrmShow::~TfrmShow() = default;
+
+QString TfrmShow::message() const {
+    return ui_->lbMessage->text();
+}
+
+QString TfrmShow::message2() const {
+    return ui_->lbMessage2->text();
+}
+
+void TfrmShow::showAlert(const BattAlert& alert) {
+    resize(alert.width, height());
+    ui_->lbMessage->setText(alert.message);
+    ui_->lbMessage2->setText(alert.message2);
+    setColours(ui_->lbMessage2, alert.message2Colour);
+    show();
+    raise();
+}
+
+void TfrmShow::FormClose() {
+    main_.state().BattAlertShown = false;
+}
+
+void TfrmShow::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+} // namespace kalv::monitor

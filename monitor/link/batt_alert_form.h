@@ -1,0 +1,39 @@
+#pragma once
+// The battery-test alert window: a modeless, stay-on-top window that the
+// status decoder fills and shows when a discharge test or a battery
+// replacement falls due. Closing it lets the alert be raised again.
+#include "monitor/link/record_view.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TfrmShow;
+}
+
+namespace kalv::monitor {
+
+class TMain_Form;
+
+class TfrmShow : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmShow(TMain_Form& main);
+    ~TfrmShow() override;
+
+    // Sets the width and the two messages, then shows the window without waiting.
+    void showAlert(const BattAlert& alert);
+    QString message() const;
+    QString message2() const;
+
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TMain_Form& main_;
+    std::unique_ptr<Ui::TfrmShow> ui_;
+};
+
+} // namespace kalv::monitor

@@ -1,0 +1,254 @@
+#include "monitor/link/battery_tail.h"
+
+#include "monitor/link/record_fields.h"
+#include "monitor/link/serfunc.h"
+#include "platform/date_routines.h"
+
+namespace kalv::monitor {
+
+namespace {
+
+QString degrees(int value) {
+    return QString::number(value) + QStringLiteral(" C ");
+}
+
+// A low-temperature limit code: up to 20 that many degrees, above 20 minus
+// (code - 20) degrees.
+QString lowLimit(int code) {
+    return code <= 20 ? degrees(code) : u'-' + degrees(code - 20);
+}
+
+// Month, day, hour and minute of an eight-character field; parts that the
+// field lacks come out empty.
+QString monthDayTime(const QString& f) {
+    return f.mid(0, 2) + u'/' + f.mid(2, 2) + QStringLiteral("  ") + f.mid(4, 2) + u':' +
+           f.mid(6, 2) + QStringLiteral("  ");
+}
+
+QString initialChargeText(int state, const QString& endTime) {
+    switch (state) {
+    case 1:
+        return monthDayTime(endTime);
+    case 2:
+        return QStringLiteral("Initial Charge Completed ");
+    case 3:
+        return QStringLiteral("Initial Charge Interrupted ");
+    case 4:
+        return QStringLiteral("Initial Charge Failed ");
+    default:
+        return QStringLiteral("None ");
+    }
+}
+
+QDate dateOf(const QString& yyyymmdd) {
+    const auto field = [&](int from, int width) {
+        return decimalField(yyyymmdd.mid(from, width).toLatin1());
+    };
+    if (auto date = encodeDate(field(0, 4), field(4, 2), field(6, 2)))
+        return *date;
+    throw FieldError(yyyymmdd.toLatin1());
+}
+
+QString dashed(const QString& yyyymmdd) {
+    return yyyymmdd.mid(0, 4) + u'-' + yyyymmdd.mid(4, 2) + u'-' + yyyymmdd.mid(6, 2);
+}
+
+class TailDecoder {
+public:
+    TailDecoder(QByteArray rest, MonitorState& s, RecordView& v)
+        : f_(std::move(rest)), s_(s), v_(v) {}
+
+    void run() {
+        temperatureLimits(&DeviceCache::Batt1HighTemp, &DeviceCache::Batt1LowTemp, "pnlBHT",
+                          "pnlBLT");
+        const QString endTime = f_.text(8);
+        if (!endTime.isEmpty())
+            text("pnlInitial_Time", initialChargeText(s_.InitChargeState, endTime));
+        currentDirection();
+        temperatureLimits(&DeviceCache::Batt2HighTemp, &DeviceCache::Batt2LowTemp, "pnlBHT2",
+                          "pnlBLT2");
+        lastTest_ = f_.text(8);
+        interval_ = f_.text(1);
+        strings_ = f_.text(1);
+        s_.ExtBattCount = std::uint8_t(decimalField(strings_.toLatin1()));
+        health_ = f_.text(1);
+        const QString date = v_.text(QStringLiteral("pnlDate"));
+        today_ = date.mid(0, 4) + date.mid(5, 2) + date.mid(8, 2);
+        healthText();
+        manualTest();
+        boostEntry();
+        capacity();
+        s_.LowVoltGate1 = std::uint8_t(f_.decimal(1));
+        s_.LowVoltGate2 = std::uint8_t(f_.decimal(1));
+        s_.CapacityTested = f_.decimal(1);
+        dischargeDisplay();
+        bbuBits(f_.hex(1));
+        const QString chargeStart = f_.text(8);
+        text("pnlCh_Time", chargeStart == QStringLiteral("00000000") ? QStringLiteral("None ")
+                                                                     : monthDayTime(chargeStart));
+        alert();
+    }
+
+private:
+    void text(const char* control, const QString& t) { v_.texts[QString::fromLatin1(control)] = t; }
+
+    void temperatureLimits(int DeviceCache::*high, int DeviceCache::*low, const char* highPanel,
+                           const char* lowPanel) {
+        const QByteArray h = f_.cut(2);
+        if (!h.isEmpty()) {
+            s_.*high = decimalField(h);
+            text(highPanel, degrees(s_.*high));
+        }
+        const QByteArray l = f_.cut(2);
+        if (!l.isEmpty()) {
+            s_.*low = decimalField(l);
+            text(lowPanel, lowLimit(s_.*low));
+        }
+    }
+
+    void currentDirection() {
+        const bool flowing = s_.BattAmp >= 1;
+        if (flowing && s_.BattCurrentSign == "-")
+            text("LabBOD", QStringLiteral("Battery on Discharge"));
+        else if (flowing && s_.BattCurrentSign == "+")
+            text("LabBOD", QStringLiteral("Battery on Charge"));
+        else
+            text("LabBOD", QStringLiteral("Battery on Float"));
+    }
+
+    // Reads the capacity-tested flag of the previous record.
+    void healthText() {
+        if (s_.CapacityTested == 0 || health_ == u'1')
+            text("LabHealth", QStringLiteral("Excellent (>=90% capacity)"));
+        else if (health_ == u'2')
+            text("LabHealth", QStringLiteral("Good (90%> capacity>= 80%)"));
+        else
+            text("LabHealth", QStringLiteral("Poor-Replace(<80% capacity)"));
+    }
+
+    void manualTest() {
+        s_.ManualTestActive = f_.decimal(1);
+        if (s_.ManualTestActive == 0) {
+            v_.timer3Enabled = false;
+            v_.visible[QStringLiteral("Label_Dch")] = false;
+        } else if (strings_ != u'0') {
+            v_.timer3Enabled = true;
+        }
+    }
+
+    void boostEntry() {
+        s_.BoostEntryLevel = std::uint8_t(f_.decimal(1));
+        text("LabBEntry", s_.BoostEntryLevel == 1   ? QStringLiteral("10% ")
+                          : s_.BoostEntryLevel == 2 ? QStringLiteral("20% ")
+                                                    : QStringLiteral("30% "));
+    }
+
+    void capacity() {
+        f_.cut(6); // actual Wmin
+        f_.cut(5); // depth of discharge
+        f_.cut(5); // compensated depth of discharge
+        const QString code = f_.text(1), flag = f_.text(1), digit = f_.text(1), rest = f_.text(3);
+        if (code == u'4' || code == u'1')
+            text("pnlRCapa", QStringLiteral("100 % "));
+        else if (code == u'0' && flag != u'0')
+            text("pnlRCapa", flag + digit + u'.' + rest + QStringLiteral(" % "));
+        else
+            text("pnlRCapa", digit + u'.' + rest + QStringLiteral(" % "));
+        text("pnlRTime", f_.text(3) + QStringLiteral(" Hour "));
+    }
+
+    void dischargeDisplay() {
+        const QString state = f_.text(1);
+        const bool blank = state == u'1' || state == u'2';
+        for (const char* control : {"pnlRCapa", "pnlRTime"}) {
+            v_.colours[QString::fromLatin1(control)] = blank ? Shade::Gray : Shade::Window;
+            if (blank)
+                text(control, QString());
+        }
+    }
+
+    void bbuBit(bool set, const char* label, const char* lamp, const QString& failed,
+                const char* normal) {
+        v_.fontSizes[QString::fromLatin1(label)] = set ? 7 : 10;
+        text(label, set ? failed : QString::fromLatin1(normal));
+        v_.colours[QString::fromLatin1(lamp)] = set ? Shade::Red : Shade::Lime;
+    }
+
+    void bbuBits(int bits) {
+        bbuBit(bits & 1, "Label_BIC", "BIC",
+               s_.InitChargeState == 3 ? QStringLiteral("Initial Charge Interrupted. Check System")
+                                       : QStringLiteral("Initial Charge Failed. Check Battery"),
+               "Initial Charge");
+        bbuBit(bits & 2, "Label_BFC", "BFC", QStringLiteral("Float Charge Failed. Check Battery"),
+               "Float Charge");
+        bbuBit(bits & 4, "Label_BBC", "BBC", QStringLiteral("Boost Charge Failed. Check Battery"),
+               "Boost Charge");
+        const bool test = bits & 8;
+        if (test)
+            s_.AdSetUnlocked = 1;
+        text("Label_BattAmp",
+             test ? QStringLiteral("Test Batt. Amp") : QStringLiteral("Batt. Amp"));
+        v_.colours[QStringLiteral("Label_BattAmp")] = test ? Shade::Red : Shade::MoneyGreen;
+    }
+
+    void alert() {
+        if (strings_ == u'0' || s_.BattAlertShown)
+            return;
+        const QString due = NextTestDueDate(lastTest_, interval_);
+        if (DaysUntil(today_, due) >= 90)
+            return;
+        BattAlert a;
+        if (health_ == u'1' || health_ == u'2') {
+            a.message = QStringLiteral("Batt Disch Test Due on ") + dashed(due);
+            a.message2Colour = Shade::MoneyGreen;
+        } else if (health_ == u'3') {
+            a.message = QStringLiteral("Post-Test Recommendations- Capacity is low, ");
+            a.message2 = QStringLiteral("replace battery string by ") + dashed(due);
+            a.message2Colour = Shade::Yellow;
+        } else {
+            return;
+        }
+        v_.alert = a;
+        s_.BattAlertShown = true;
+    }
+
+    RecordFields f_;
+    MonitorState& s_;
+    RecordView& v_;
+    QString lastTest_, interval_, strings_, health_, today_;
+};
+
+} // namespace
+
+void decodeBatteryTail(QByteArray rest, MonitorState& s, RecordView& v) {
+    TailDecoder(std::move(rest), s, v).run();
+}
+
+QString NextTestDueDate(const QString& LastTest, const QString& Interval) {
+    if (LastTest.isEmpty() || LastTest == QStringLiteral("00000000"))
+        return QString();
+    const auto field = [&](int from, int width) {
+        return decimalField(LastTest.mid(from, width).toLatin1());
+    };
+    const int year = field(0, 4) + (Interval == u'2' ? 2 : 1);
+    const int month = field(4, 2);
+    auto date = encodeDate(year, month, field(6, 2));
+    if (!date)
+        date = encodeDate(year, month, 28);
+    if (!date)
+        throw FieldError(LastTest.toLatin1());
+    return IntToZeroStr(date->year(), 4) + IntToZeroStr(date->month(), 2) +
+           IntToZeroStr(date->day(), 2);
+}
+
+int DaysUntil(const QString& Today, const QString& Due) {
+    if (Today.isEmpty() && Due.isEmpty())
+        return 100;
+    const QDate today = dateOf(Today);
+    const QDate due = dateOf(Due);
+    if (today >= due)
+        return 100;
+    return int(today.daysTo(due));
+}
+
+} // namespace kalv::monitor

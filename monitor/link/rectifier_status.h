@@ -1,0 +1,27 @@
+#pragma once
+// Decoder of the rectifier status record ('R'): measurements, operating
+// settings, clock, firmware versions and network configuration, then the
+// battery tail. Fields are cut from the front at fixed widths; each field's
+// controls and cached values are written before the next one is cut, so a
+// field that does not convert leaves the earlier ones applied and nothing
+// after it.
+#include "monitor/link/monitor_state.h"
+#include "monitor/link/record_view.h"
+
+#include <QByteArray>
+
+namespace kalv::monitor {
+
+struct RectifierInputs {
+    // The battery-1 temperature lamp is grey (its sensor is not installed).
+    bool batt1TempLampGrey = false;
+};
+
+// Decodes one record's data. Writes the cached device state (and the blink
+// counter and alert flag) of `s`; never throws: a head field that does not
+// convert ends the decoding and is reported in the result's error, a failure
+// in the battery tail ends the tail silently.
+RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s,
+                                 const RectifierInputs& in = {});
+
+} // namespace kalv::monitor

@@ -1,0 +1,144 @@
+// The rectifier status record end to end: the simulated controller streams R
+// frames over a pseudo-terminal and the main form's sheets show them.
+#include "monitor/link/batt_alert_form.h"
+#include "monitor/link/main_form.h"
+#include "monitor/link/status_lamp_widget.h"
+#include "platform/com_port.h"
+#include "platform/message_box.h"
+#include "tests/support/wait.h"
+#include "tools/sim/monitor_sim.h"
+#include "tools/sim/rectifier_record.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kalv;
+using namespace kalv::monitor;
+using kalv::test::waitFor;
+
+namespace {
+
+class RectifierStatusFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("KALV_PORT_COM1", QByteArray::fromStdString(sim.devicePath()));
+        setBoxInterceptor([](const BoxRequest&) { return BoxAnswer::Ok; });
+        sim.start();
+        form = std::make_unique<TMain_Form>(clock);
+        form->createStartupForms();
+        ASSERT_TRUE(form->comPort().open());
+    }
+    void TearDown() override {
+        form.reset();
+        setBoxInterceptor({});
+        qunsetenv("KALV_PORT_COM1");
+    }
+    QString text(const char* name) {
+        auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<no control %1>").arg(name);
+    }
+    void send(const sim::RectifierRecord& r) { sim.sendFrame('R', r.data()); }
+    bool showsTime(const char* t) {
+        return waitFor([&] { return text("pnlTime") == QString::fromLatin1(t); });
+    }
+
+    sim::MonitorSimulator sim;
+    FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
+    std::unique_ptr<TMain_Form> form;
+};
+
+} // namespace
+
+TEST_F(RectifierStatusFormTest, StreamedRecordsFillTheThreeSheets) {
+    sim::RectifierRecord r;
+    r.snmp[2].enabled = "1";
+    sim.addStream({'R', r.data(), 200});
+    ASSERT_TRUE(waitFor([&] { return text("pnlDC_V") == "54.0 V "; }));
+    EXPECT_EQ(text("pnlBC_A"), "+005 A ");
+    EXPECT_EQ(text("pnlCh_Mode"), "Float Mode ");
+    EXPECT_EQ(text("pnlProgramName"), "QMR_V20_140703_100.hex ");
+    EXPECT_EQ(text("pnlIP1"), "192");
+    EXPECT_EQ(text("pnlWriteComuni"), "private");
+    EXPECT_EQ(text("LabBOD"), "Battery on Charge");
+    EXPECT_EQ(text("pnlCh_Time"), "12/16  10:00  ");
+    EXPECT_TRUE(form->findChild<QCheckBox*>("cbSNMP_En3")->isChecked());
+    EXPECT_FALSE(form->findChild<QCheckBox*>("cbSNMP_En4")->isChecked());
+    EXPECT_EQ(form->state().OperatingVolt, 545);
+    EXPECT_EQ(form->state().Network.DeviceIp, (Ipv4Octets{192, 168, 1, 100}));
+    auto* lamp = form->findChild<StatusLamp*>("BIC");
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(lamp->brushColor(), QColor(0x00, 0xFF, 0x00));
+    EXPECT_FALSE(form->forms().frmShow->isVisible());
+}
+
+TEST_F(RectifierStatusFormTest, TimersFollowTheInitialChargeAndManualTest) {
+    sim::RectifierRecord r;
+    r.initChargeRunning = "1";
+    r.manualTest = "1";
+    r.bbuBits = "5";
+    r.second = "01";
+    send(r);
+    ASSERT_TRUE(showsTime("10:11:01 "));
+    EXPECT_TRUE(form->timer2().isActive());
+    EXPECT_TRUE(form->timer3().isActive());
+    EXPECT_EQ(form->findChild<StatusLamp*>("BIC")->brushColor(), QColor(0xFF, 0x00, 0x00));
+    EXPECT_EQ(form->findChild<QLabel*>("Label_BBC")->font().pointSize(), 7);
+
+    r.initChargeRunning = "0";
+    r.manualTest = "0";
+    r.second = "02";
+    send(r);
+    ASSERT_TRUE(showsTime("10:11:02 "));
+    EXPECT_FALSE(form->timer2().isActive());
+    EXPECT_FALSE(form->timer3().isActive());
+    EXPECT_TRUE(form->findChild<QLabel*>("Label_Dch")->isHidden());
+    EXPECT_TRUE(form->findChild<QLabel*>("Lab_Init_charge")->isHidden());
+}
+
+TEST_F(RectifierStatusFormTest, ABadRecordChangesNothingAndTheNextOneShows) {
+    sim::RectifierRecord r;
+    send(r);
+    ASSERT_TRUE(showsTime("10:11:12 "));
+    sim::RectifierRecord bad;
+    bad.dcVolt = "5?0";
+    bad.loadAmp = "999";
+    send(bad);
+    r.second = "13";
+    r.loadAmp = "020";
+    send(r);
+    ASSERT_TRUE(showsTime("10:11:13 "));
+    EXPECT_EQ(text("pnlLC_A"), "020 A ");
+}
+
+TEST_F(RectifierStatusFormTest, GreyBatteryOneLampBlanksItsTemperature) {
+    auto* lamp = form->findChild<StatusLamp*>("BTEMP1"); // the alarm lamps' own
+    ASSERT_TRUE(lamp);
+    sim::RectifierRecord r;
+    send(r);
+    ASSERT_TRUE(showsTime("10:11:12 "));
+    EXPECT_EQ(text("pnlBATTTEMP1"), "+25.3  C ");
+    lamp->setBrushColor(QColor(0x80, 0x80, 0x80));
+    r.second = "14";
+    send(r);
+    ASSERT_TRUE(showsTime("10:11:14 "));
+    EXPECT_EQ(text("pnlBATTTEMP1"), " ");
+}
+
+TEST_F(RectifierStatusFormTest, DueTestRaisesTheAlertOnceUntilItsWindowCloses) {
+    sim::RectifierRecord r;
+    r.lastTest = "20260315"; // due 2027-03-15, 89 days after the controller's date
+    sim.addStream({'R', r.data(), 100});
+    TfrmShow* alert = form->forms().frmShow;
+    ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
+    EXPECT_EQ(alert->message(), "Batt Disch Test Due on 2027-03-15");
+    EXPECT_EQ(alert->message2(), "");
+    EXPECT_TRUE(form->state().BattAlertShown);
+    EXPECT_TRUE(alert->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(alert->windowTitle(), "Battery Alert");
+
+    alert->close();
+    EXPECT_FALSE(form->state().BattAlertShown);
+    ASSERT_TRUE(waitFor([&] { return alert->isVisible(); })); // raised again by the stream
+}
