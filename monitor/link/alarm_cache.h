@@ -16,6 +16,8 @@ struct AlarmCache {
     std::uint8_t Unit1AcFail = 0, Unit2AcFail = 0, Unit3AcFail = 0, Unit4AcFail = 0;
     int UnitAcVolt1 = 220, UnitAcVolt2 = 220, UnitAcVolt3 = 220, UnitAcVolt4 = 220;
 
+    bool operator==(const AlarmCache&) const = default;
+
     // Unit n (1 to 4) by number.
     std::uint8_t& unitPresent(int n);
     int& unitDcVolt(int n);

@@ -30,6 +30,10 @@ std::string AlarmBitsRecord::text() const {
     return out;
 }
 
+AlarmBitsRecord fittedAlarmBits() {
+    return AlarmBitsRecord().digit(9, 0xF).digit(10, 1).digit(11, 0xF).digit(12, 4 | 8);
+}
+
 std::string unitStatusRecord(const std::array<UnitReading, 4>& units) {
     std::string out;
     for (const auto& u : units)

@@ -26,6 +26,11 @@ struct UnitReading {
     int acVolt = 220;
 };
 
+// A controller with everything fitted and no alarm: both LVDs and battery
+// breakers, the battery-1 temperature sensor, modules 1 to 4 and both AC
+// shelves.
+AlarmBitsRecord fittedAlarmBits();
+
 // The 60-character unit status record of four units.
 std::string unitStatusRecord(const std::array<UnitReading, 4>& units);
 

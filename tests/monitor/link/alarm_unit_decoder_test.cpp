@@ -169,9 +169,7 @@ TEST_F(Decoders, UnreadableAlarmBitsRecordChangesNothing) {
         EXPECT_TRUE(v.error) << data.constData();
         EXPECT_TRUE(v.lamps.empty() && v.texts.empty()) << data.constData();
     }
-    EXPECT_EQ(s.AcUpperInstalled, before.AcUpperInstalled);
-    EXPECT_EQ(s.Unit1Present, before.Unit1Present);
-    EXPECT_EQ(s.Lvd1Installed, before.Lvd1Installed);
+    EXPECT_TRUE(static_cast<const AlarmCache&>(s) == before);
     // Lower case digits and characters after the 14th are fine.
     EXPECT_FALSE(decodeAlarmBits(s, s, "00000000f00000XYZ").error);
     EXPECT_EQ(s.Batt2BreakerInstalled, 1);
