@@ -172,6 +172,32 @@ TEST_F(ChargerSettingTest, ValuesWithoutAPlaceInTheirFieldAreRefusedOnlyWhenEnab
     }
 }
 
+namespace {
+struct RecordingPort : TickPort {
+    std::vector<QByteArray> sent;
+    bool SendFrame(const QByteArray& payload) override {
+        sent.push_back(payload);
+        return true;
+    }
+    void History_polling() override {}
+};
+} // namespace
+
+TEST_F(ChargerSettingTest, ExitInTheSameTickDropsTheCommandAndCloseKeepsIt) {
+    f.FormCreate(s);
+    f.BitBtn3Click(s);
+    RecordingPort port;
+    ASSERT_EQ(f.btnSettingClick(s), std::nullopt);
+    f.btnExitClick(s);
+    Timer1Tick(s, port);
+    EXPECT_TRUE(port.sent.empty());
+    ASSERT_EQ(f.btnSettingClick(s), std::nullopt);
+    f.FormClose(s);
+    Timer1Tick(s, port);
+    ASSERT_EQ(port.sent.size(), 1u);
+    EXPECT_EQ(port.sent[0], "O" + s.SetupPayload);
+}
+
 TEST_F(ChargerSettingTest, ExitReturnsToIdleAndCloseOnlyWhilePaused) {
     f.FormCreate(s);
     f.BitBtn3Click(s);

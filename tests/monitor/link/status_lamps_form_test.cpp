@@ -7,6 +7,7 @@
 #include "tests/support/wait.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/monitor_sim.h"
+#include "tools/sim/rectifier_record.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -67,4 +68,15 @@ TEST_F(StatusLampsForm, LampsFollowAlarmBitsAndUnitStatusFrames) {
     sim.sendFrame('K', sim::AlarmBitsRecord().set(12, 4 | 8).text());
     ASSERT_TRUE(waitFor([&] { return text("pnlAC2") == "IN "; }));
     EXPECT_EQ(lamp("BTEMP1"), Lamp::Gray);
+}
+
+TEST_F(StatusLampsForm, NoTemperatureSensorBlanksTheBatteryTemperatureOfTheNextStatusRecord) {
+    sim::RectifierRecord r;
+    sim.sendFrame('R', r.data());
+    ASSERT_TRUE(waitFor([&] { return text("pnlBATTTEMP1") != ""; }));
+    EXPECT_NE(text("pnlBATTTEMP1"), " ");
+    sim.sendFrame('K', sim::AlarmBitsRecord().set(12, 4).text()); // sensor not fitted
+    ASSERT_TRUE(waitFor([&] { return lamp("BTEMP1") == Lamp::Gray; }));
+    sim.sendFrame('R', r.data());
+    ASSERT_TRUE(waitFor([&] { return text("pnlBATTTEMP1") == " "; }));
 }
