@@ -3,6 +3,7 @@
 #include "monitor/forms/control_binding_widget.h"
 #include "monitor/link/form_look_widget.h"
 #include "monitor/link/main_form.h"
+#include "monitor/link/scheduler.h"
 #include "platform/message_box.h"
 #include "ui_setting_form.h"
 
@@ -86,6 +87,10 @@ void TfrmSetting::BitBtn3Click() {
 void TfrmSetting::btnExitClick() {
     logic_.btnExitClick(main_.state());
     close();
+}
+
+void TfrmSetting::BitBtnCancelClick() {
+    returnToIdle(main_.state());
 }
 
 void TfrmSetting::done(int result) {

@@ -28,6 +28,11 @@ public:
     void btnSeletAllClick();
     void BitBtn3Click();
     void btnExitClick();
+    // Bound to no control: Cancel would return the scheduler to idle without
+    // closing; the other two do nothing.
+    void BitBtnCancelClick();
+    void Rect1Click() {}
+    void rgCH_Mode_SetClick() {}
     // Every way of closing the form runs FormClose.
     void done(int result) override;
 
