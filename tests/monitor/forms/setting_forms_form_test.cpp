@@ -108,6 +108,18 @@ TEST_F(SettingForms, ChargerFormPresetsFromTheCacheAndStopsOnAnEmptyText) {
     EXPECT_EQ(form->state().RequestKind, KindIdle);
 }
 
+TEST_F(SettingForms, ChargeLimitRadioCanShowNoItemAndCountsAsOn) {
+    form->state().ChargeLimitAmp = 8;
+    withModal(child(*form, "Setting"), [&](QDialog& d) {
+        EXPECT_EQ(child<RadioGroupWidget>(d, "rgCH_Limit")->itemIndex(), -1);
+        EXPECT_EQ(child<QComboBox>(d, "cbCHLimit")->currentText(), "8");
+        child(d, "BitBtn3")->click();
+    });
+    auto& logic = form->forms().frmSetting->logic();
+    EXPECT_EQ(logic.rgCH_Limit.itemIndex, 1);
+    EXPECT_EQ(logic.cbCHLimit.text, "32");
+}
+
 TEST_F(SettingForms, TypedTextHasNoChosenItemAndATickedBoxRefusesIt) {
     withModal(child(*form, "Setting"), [&](QDialog& d) {
         child(d, "BitBtn3")->click();
