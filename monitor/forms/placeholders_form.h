@@ -1,6 +1,9 @@
 #pragma once
 // Dialogs of the monitor that are created at start-up and by the tool-bar
 // buttons, in their plain form until each one is built out.
+#include "monitor/forms/alarm_setting_form.h"
+#include "monitor/forms/setting_form.h"
+
 #include <QDialog>
 
 namespace kalv::monitor {
@@ -18,10 +21,8 @@ public:
         explicit Class(TMain_Form& main) : PlaceholderForm(main, #Class, Caption) {}               \
     };
 
-KALV_PLACEHOLDER_FORM(TfrmSetting, "Setting")
 KALV_PLACEHOLDER_FORM(TfrmInitial, "History Clear")
 KALV_PLACEHOLDER_FORM(TfrmADSetting, "AD SET")
-KALV_PLACEHOLDER_FORM(TfrmAlarm, "Alarm")
 KALV_PLACEHOLDER_FORM(TfrmSetDate, "Battery Test Date")
 KALV_PLACEHOLDER_FORM(TForm1, "IP-Setting")
 KALV_PLACEHOLDER_FORM(TfrmHistory, "Alarm History")

@@ -34,11 +34,6 @@ struct NetworkConfig {
 };
 
 struct DeviceCache {
-    // Installed flags of the rectifier units (alarm bits record).
-    std::uint8_t Unit1Present = 1, Unit2Present = 1, Unit3Present = 1, Unit4Present = 1;
-    // AC input voltage of each unit (unit status record).
-    int UnitAcVolt1 = 220, UnitAcVolt2 = 220, UnitAcVolt3 = 220, UnitAcVolt4 = 220;
-
     // Head of the rectifier status record. Volts in tenths, currents in amperes.
     int FloatVolt = 0;
     int EqualizeVolt = 0;

@@ -1,15 +1,19 @@
 #include "monitor/link/main_form.h"
 
 #include "monitor/forms/placeholders_form.h"
+#include "monitor/link/alarm_lamps_widget.h"
+#include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/batt_alert_form.h"
 #include "monitor/link/com_port_form.h"
 #include "monitor/link/ethernet_info_widget.h"
+#include "monitor/link/factory_settings.h"
 #include "monitor/link/form_look_widget.h"
 #include "monitor/link/operating_info_widget.h"
 #include "monitor/link/record_view_widget.h"
 #include "monitor/link/rectifier_status.h"
 #include "monitor/link/rectifier_status_widget.h"
 #include "monitor/link/serial_frame.h"
+#include "monitor/link/unit_status_widget.h"
 #include "platform/com_names.h"
 #include "platform/com_port.h"
 #include "platform/com_signal.h"
@@ -23,6 +27,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <stdexcept>
 
 namespace kalv::monitor {
 
@@ -53,6 +58,7 @@ TMain_Form::TMain_Form(const Clock& clock, QWidget* parent)
     }
     setPortPanel(ComPort11->deviceName());
     placeStatusSheets();
+    placeStatusWidgets();
     wireButtons();
     registerReplyHandlers();
     FormCreate();
@@ -282,9 +288,18 @@ void TMain_Form::SpeedButton3Click() {
         forms_.BattDisch->show();
 }
 
-void TMain_Form::SpeedButton1Click() {}
-void TMain_Form::SpeedButton2Click() {}
-void TMain_Form::SpeedButton4Click() {}
+void TMain_Form::SpeedButton1Click() {
+    queueFactoryChargerSettings(state_);
+}
+
+void TMain_Form::SpeedButton2Click() {
+    queueFactoryAlarmSettings(state_);
+}
+
+void TMain_Form::SpeedButton4Click() {
+    showBox(this, BoxKind::Information, QCoreApplication::applicationName(),
+            QString::fromLatin1(kVersionText));
+}
 void TMain_Form::ControlClick() {}
 void TMain_Form::Unit_able_disableClick() {}
 
@@ -363,8 +378,31 @@ void TMain_Form::applyRecordView(const RecordView& view) {
     if (view.alert && forms_.frmShow)
         forms_.frmShow->showAlert(*view.alert);
 }
-void TMain_Form::ShowAlarmBits(const Reply&) {}
-void TMain_Form::ShowUnitStatus(const Reply&) {}
+
+void TMain_Form::placeStatusWidgets() {
+    // Below the sheets' own panels, above the blinking labels of the first sheet.
+    alarmLamps_ = new AlarmLampsWidget(ui_->TabSheet1);
+    alarmLamps_->setGeometry(0, 290, ui_->PageControl1->width() - 6, 248);
+    unitStatus_ = new UnitStatusWidget(ui_->TabSheet2);
+    unitStatus_->setGeometry(4, 400, ui_->PageControl1->width() - 14, 150);
+}
+
+// The view goes onto the sheets whatever happened; a record that could not be
+// read is then reported to the dispatcher, which logs it.
+void TMain_Form::applyAlarmView(const StatusView& view) {
+    statusApplier_->apply(view.toRecordView());
+    if (view.error)
+        throw std::runtime_error(view.error->toStdString());
+}
+
+void TMain_Form::ShowAlarmBits(const Reply& reply) {
+    applyAlarmView(decodeAlarmBits(state_, state_, reply.ReplyData));
+}
+
+void TMain_Form::ShowUnitStatus(const Reply& reply) {
+    applyAlarmView(decodeUnitStatus(state_, state_, reply.ReplyData));
+}
+
 void TMain_Form::History_Display(const Reply&) {}
 
 } // namespace kalv::monitor

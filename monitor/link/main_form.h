@@ -4,6 +4,7 @@
 // call the link logic.
 #include "monitor/link/battery_tail.h"
 #include "monitor/link/form_instances.h"
+#include "monitor/link/lamp.h"
 #include "monitor/link/monitor_state.h"
 #include "monitor/link/record_view.h"
 #include "monitor/link/reply_dispatch.h"
@@ -33,6 +34,9 @@ class RecordViewApplier;
 }
 
 namespace kalv::monitor {
+
+class AlarmLampsWidget;
+class UnitStatusWidget;
 
 class TMain_Form : public QWidget, private TickPort {
     Q_OBJECT
@@ -126,6 +130,8 @@ private:
     bool batt1TempLampGrey();
     void wireButtons();
     void registerReplyHandlers();
+    void placeStatusWidgets();
+    void applyAlarmView(const StatusView& view);
     void DispatchReply();
     void onLinkLost(const QString& message);
     bool SendFrame(const QByteArray& payload) override;
@@ -143,6 +149,8 @@ private:
     QTimer* Timer2;
     QTimer* Timer3;
     std::array<QLabel*, 5> statusPanels_{};
+    AlarmLampsWidget* alarmLamps_ = nullptr;
+    UnitStatusWidget* unitStatus_ = nullptr;
     std::unique_ptr<RecordViewApplier> statusApplier_;
     std::function<void()> historyStep_;
     std::function<void()> battTestLoaded_;

@@ -1,6 +1,7 @@
 #pragma once
 // The shared program state of the monitor, owned by the main form and handed
 // to the dialogs. Its parts keep the names the program gives its variables.
+#include "monitor/link/alarm_cache.h"
 #include "monitor/link/battery_state.h"
 #include "monitor/link/blink_state.h"
 #include "monitor/link/device_cache.h"
@@ -13,6 +14,7 @@ namespace kalv::monitor {
 struct MonitorState : RequestSlot,
                       ReceiveState,
                       DeviceCache,
+                      AlarmCache,
                       BatteryState,
                       HistoryState,
                       BlinkState {

@@ -1,5 +1,6 @@
 // kalv-sim: plays the controller on a pseudo-terminal for the demo and by hand.
 // Prints the device path on its first line, then one line per received frame.
+#include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/monitor_sim.h"
 #include "tools/sim/rectifier_record.h"
 
@@ -20,7 +21,19 @@ void usage() {
                  "                [--rectifier PERIOD_MS] [--rectifier-field NAME=VALUE]...\n"
                  "--rectifier streams the rectifier status record (R) built from its\n"
                  "defaults; --rectifier-field changes one field of it (names as in\n"
-                 "tools/sim/rectifier_record.h, e.g. chargeMode=2, snmp3.enabled=1).\n";
+                 "tools/sim/rectifier_record.h, e.g. chargeMode=2, snmp3.enabled=1).\n"
+                 "                [--alarms PERIOD_MS] [--units PERIOD_MS]\n"
+                 "--alarms streams the alarm bits record (K) of a controller with\n"
+                 "everything fitted and no alarm; --units streams the unit status\n"
+                 "record (U) of four units at 54.0 V, 10.0 A, 25.0 C and 220 V AC.\n";
+}
+
+int parsePeriod(const char* text) {
+    try {
+        return std::stoi(text);
+    } catch (...) {
+        return 0;
+    }
 }
 
 bool parseStream(const std::string& arg, kalv::sim::StreamSpec& spec) {
@@ -71,6 +84,16 @@ int main(int argc, char** argv) {
                 usage();
                 return 2;
             }
+        } else if ((arg == "--alarms" || arg == "--units") && hasValue) {
+            const int period = parsePeriod(argv[++i]);
+            if (period <= 0) {
+                usage();
+                return 2;
+            }
+            if (arg == "--alarms")
+                sim.addStream({'K', kalv::sim::fittedAlarmBits().text(), period});
+            else
+                sim.addStream({'U', kalv::sim::unitStatusRecord({}), period});
         } else if (arg == "--rectifier-field" && hasValue) {
             const std::string field = argv[++i];
             const auto eq = field.find('=');

@@ -113,8 +113,8 @@ TEST_F(RectifierStatusFormTest, ABadRecordChangesNothingAndTheNextOneShows) {
 }
 
 TEST_F(RectifierStatusFormTest, GreyBatteryOneLampBlanksItsTemperature) {
-    auto* lamp = new StatusLamp(form->findChild<QWidget*>("TabSheet1"));
-    lamp->setObjectName("BTEMP1");
+    auto* lamp = form->findChild<StatusLamp*>("BTEMP1"); // the alarm lamps' own
+    ASSERT_TRUE(lamp);
     sim::RectifierRecord r;
     send(r);
     ASSERT_TRUE(showsTime("10:11:12 "));

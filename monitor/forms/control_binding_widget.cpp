@@ -1,0 +1,64 @@
+#include "monitor/forms/control_binding_widget.h"
+
+#include "monitor/forms/radio_group_widget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace kalv::monitor {
+
+void ControlBinding::combo(ComboModel& model, QComboBox* widget) {
+    widget->setEditable(true);
+    widget->setInsertPolicy(QComboBox::NoInsert);
+    connect(widget, &QComboBox::activated, this,
+            [&model](int index) { model.setItemIndex(index); });
+    connect(widget->lineEdit(), &QLineEdit::textEdited, this,
+            [&model](const QString& text) { model.setText(text); });
+    pushers_.push_back([&model, widget] {
+        const QSignalBlocker block(widget);
+        QStringList shown;
+        for (int i = 0; i < widget->count(); ++i)
+            shown << widget->itemText(i);
+        if (shown != model.items) {
+            widget->clear();
+            widget->addItems(model.items);
+        }
+        widget->setCurrentIndex(model.hasItem() ? model.itemIndex : -1);
+        if (!model.hasItem())
+            widget->setEditText(model.text);
+    });
+}
+
+void ControlBinding::check(CheckModel& model, QCheckBox* widget) {
+    connect(widget, &QCheckBox::toggled, this, [&model](bool on) { model.checked = on; });
+    pushers_.push_back([&model, widget] {
+        const QSignalBlocker block(widget);
+        widget->setChecked(model.checked);
+    });
+}
+
+void ControlBinding::radio(RadioModel& model, RadioGroupWidget* widget, int columns) {
+    widget->setItems(model.items, columns);
+    connect(widget, &RadioGroupWidget::itemClicked, this, [this, &model](int index) {
+        model.setItemIndex(index);
+        push();
+    });
+    pushers_.push_back([&model, widget] {
+        widget->setItemIndex(model.itemIndex);
+        widget->setEnabled(model.enabled);
+    });
+}
+
+void ControlBinding::label(QString& caption, QLabel* widget) {
+    pushers_.push_back([&caption, widget] { widget->setText(caption); });
+}
+
+void ControlBinding::push() {
+    for (const auto& p : pushers_)
+        p();
+}
+
+} // namespace kalv::monitor

@@ -1,0 +1,35 @@
+#pragma once
+// Ties a form's control states to its widgets: the user's picks, typing,
+// ticks and radio clicks go into the states, and push() shows the states
+// again after a handler changed them.
+#include "monitor/forms/form_controls.h"
+
+#include <QObject>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace kalv::monitor {
+
+class RadioGroupWidget;
+
+class ControlBinding : public QObject {
+public:
+    explicit ControlBinding(QObject* parent) : QObject(parent) {}
+
+    void combo(ComboModel& model, QComboBox* widget);
+    void check(CheckModel& model, QCheckBox* widget);
+    // Items are taken from the state; a user's click runs its handler.
+    void radio(RadioModel& model, RadioGroupWidget* widget, int columns = 2);
+    void label(QString& caption, QLabel* widget);
+
+    void push();
+
+private:
+    std::vector<std::function<void()>> pushers_;
+};
+
+} // namespace kalv::monitor

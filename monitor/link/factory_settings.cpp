@@ -1,0 +1,15 @@
+#include "monitor/link/factory_settings.h"
+
+#include "monitor/link/scheduler.h"
+
+namespace kalv::monitor {
+
+void queueFactoryChargerSettings(MonitorState& s) {
+    queueCommand(s, KindCharger, QByteArray(kFactoryChargerSettings));
+}
+
+void queueFactoryAlarmSettings(MonitorState& s) {
+    queueCommand(s, KindAlarm, QByteArray(kFactoryAlarmSettings));
+}
+
+} // namespace kalv::monitor
