@@ -1,0 +1,150 @@
+#include "download/link/serial_manager.h"
+
+#include "platform/com_names.h"
+
+#include <QSerialPort>
+
+namespace kalv::download {
+
+namespace {
+
+bool toParity(std::uint8_t parity, QSerialPort::Parity& out) {
+    static constexpr QSerialPort::Parity table[] = {
+        QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity,
+        QSerialPort::MarkParity, QSerialPort::SpaceParity};
+    if (parity >= std::size(table))
+        return false;
+    out = table[parity];
+    return true;
+}
+
+bool toStopBits(std::uint8_t stopBits, QSerialPort::StopBits& out) {
+    static constexpr QSerialPort::StopBits table[] = {
+        QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
+    if (stopBits >= std::size(table))
+        return false;
+    out = table[stopBits];
+    return true;
+}
+
+// Errors after which the port is of no further use.
+bool isLinkFailure(QSerialPort::SerialPortError error) {
+    switch (error) {
+    case QSerialPort::NoError:
+    case QSerialPort::TimeoutError:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+CSerialManager::CSerialManager() = default;
+
+CSerialManager::~CSerialManager() {
+    Close();
+}
+
+bool CSerialManager::Open(int port, std::uint32_t baud, std::uint8_t parity, std::uint8_t byteSize,
+                          std::uint8_t stopBits) {
+    Close();
+    linkLost_ = false;
+    const QString comName = QStringLiteral("COM%1").arg(port);
+    const QString path = devicePathForCom(comName);
+    QSerialPort::Parity qParity{};
+    QSerialPort::StopBits qStop{};
+    if (path.isEmpty() || byteSize < 5 || byteSize > 8 || !toParity(parity, qParity) ||
+        !toStopBits(stopBits, qStop)) {
+        lastError_ = QStringLiteral("%1: not a valid port or line setting.").arg(comName);
+        return false;
+    }
+    auto serial = std::make_unique<QSerialPort>();
+    serial->setPortName(path);
+    serial->setBaudRate(qint32(baud));
+    serial->setParity(qParity);
+    serial->setDataBits(QSerialPort::DataBits(byteSize));
+    serial->setStopBits(qStop);
+    serial->setFlowControl(QSerialPort::NoFlowControl);
+    if (!serial->open(QIODevice::ReadWrite)) {
+        lastError_ = QStringLiteral("%1 (%2) cannot be opened: %3")
+                         .arg(comName, path, serial->errorString());
+        return false;
+    }
+    serial->clear(QSerialPort::AllDirections);
+    m_hComm = std::move(serial);
+    m_nPort = port;
+    m_bIoError = false;
+    lastError_.clear();
+    return true;
+}
+
+bool CSerialManager::IsOpen() const {
+    return m_hComm != nullptr;
+}
+
+void CSerialManager::Close() {
+    if (!m_hComm)
+        return;
+    m_hComm->close();
+    m_hComm.reset();
+}
+
+void CSerialManager::Purge() {
+    if (m_hComm)
+        m_hComm->clear(QSerialPort::AllDirections);
+}
+
+void CSerialManager::loseLink(const QString& what) {
+    m_bIoError = true;
+    linkLost_ = true;
+    lastError_ = QStringLiteral("COM%1 (%2): %3: %4")
+                     .arg(m_nPort)
+                     .arg(m_hComm->portName(), what, m_hComm->errorString());
+    Close();
+}
+
+std::uint32_t CSerialManager::Write(const void* buffer, std::uint32_t count) {
+    if (!m_hComm)
+        return 0;
+    m_bIoError = false;
+    if (count == 0)
+        return 0;
+    const qint64 queued = m_hComm->write(static_cast<const char*>(buffer), count);
+    if (queued != qint64(count)) {
+        loseLink(QStringLiteral("write failed"));
+        return 0;
+    }
+    // No event loop is needed: the write is carried out here, in this thread.
+    while (m_hComm->bytesToWrite() > 0) {
+        if (!m_hComm->waitForBytesWritten(kWriteTimeoutMs)) {
+            loseLink(QStringLiteral("write failed"));
+            return 0;
+        }
+    }
+    return count;
+}
+
+std::uint32_t CSerialManager::Read(void* buffer, std::uint32_t capacity) {
+    if (!m_hComm)
+        return 0;
+    m_bIoError = false;
+    if (m_hComm->bytesAvailable() == 0) {
+        // Takes what the driver holds without waiting.
+        m_hComm->waitForReadyRead(0);
+        const auto error = m_hComm->error();
+        if (isLinkFailure(error)) {
+            loseLink(QStringLiteral("read failed"));
+            return 0;
+        }
+        m_hComm->clearError();
+    }
+    const qint64 got = m_hComm->read(static_cast<char*>(buffer), capacity);
+    if (got < 0) {
+        loseLink(QStringLiteral("read failed"));
+        return 0;
+    }
+    return std::uint32_t(got);
+}
+
+} // namespace kalv::download

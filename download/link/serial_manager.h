@@ -1,0 +1,59 @@
+#pragma once
+// The download tool's serial port: one COM port, opened raw and exclusively
+// with the caller's line setting, polled by the worker that owns it.
+//
+// Read takes only what has arrived (at most the given count); Write hands
+// over every byte or reports the link as failed. A read error, a hang-up or an
+// unplugged adapter closes the port and sets LinkLost(), so that the worker
+// does not take a dead link for silence. The object belongs to the thread
+// that created it; that thread needs no event loop.
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class QSerialPort;
+
+namespace kalv::download {
+
+class CSerialManager {
+public:
+    // Time a write may take before the link counts as failed.
+    static constexpr int kWriteTimeoutMs = 2000;
+
+    CSerialManager();
+    ~CSerialManager();
+    CSerialManager(const CSerialManager&) = delete;
+    CSerialManager& operator=(const CSerialManager&) = delete;
+
+    // Opens COM<port> (through the COM-name map). parity 0 none, 1 odd, 2 even,
+    // 3 mark, 4 space; byteSize 5..8; stopBits 0 one, 1 one and a half, 2 two.
+    // Closes a port held before. False leaves the object closed, with LastError().
+    bool Open(int port, std::uint32_t baud, std::uint8_t parity = 0, std::uint8_t byteSize = 8,
+              std::uint8_t stopBits = 0);
+    bool IsOpen() const;
+    void Close();
+    // Drops both queues: unsent output and received bytes not yet read.
+    void Purge();
+    // Sends all count bytes; returns count, or 0 when the port is closed or
+    // the write failed (then IoError() and, for a lost device, LinkLost()).
+    std::uint32_t Write(const void* buffer, std::uint32_t count);
+    // Bytes that have arrived, at most capacity; the rest stays for the next Read.
+    std::uint32_t Read(void* buffer, std::uint32_t capacity);
+
+    int Port() const { return m_nPort; }
+    bool IoError() const { return m_bIoError; }
+    // The device went away (hang-up, unplugged, read or write error); the port is closed.
+    bool LinkLost() const { return linkLost_; }
+    QString LastError() const { return lastError_; }
+
+private:
+    void loseLink(const QString& what);
+
+    std::unique_ptr<QSerialPort> m_hComm;
+    int m_nPort = 1;
+    bool m_bIoError = false;
+    bool linkLost_ = false;
+    QString lastError_;
+};
+
+} // namespace kalv::download
