@@ -50,6 +50,7 @@ enum class DownloadOutcome {
     Declined,     // same firmware and the user said No
     NoResponse,   // the bound of resends ran out
     LinkLost,     // hang-up, TCP close or reset
+    NotOpened,    // the port, the socket or the connection did not open
 };
 
 struct MessageBox {
