@@ -67,6 +67,15 @@ public:
     bool connectedOnce = false;
 };
 
+ImageCopy CopyOfImage(const FirmwareImage& image) {
+    ImageCopy copy;
+    copy.base = image.dwImageBase;
+    const std::size_t size = std::min<std::size_t>(image.dwImageSize, image.ImageBuffer.size());
+    copy.bytes.assign(image.ImageBuffer.begin(), image.ImageBuffer.begin() + long(size));
+    copy.crc = image.wImageCrc;
+    return copy;
+}
+
 FirmwareDownloadWorker::FirmwareDownloadWorker(QObject* parent) : QObject(parent) {}
 
 FirmwareDownloadWorker::~FirmwareDownloadWorker() {

@@ -8,6 +8,7 @@
 // sent as a signal and answered with answerQuestion(); closing the page
 // (endSession) answers it No. The page joins the worker before it goes away.
 #include "download/dialog/download_protocol.h"
+#include "download/dialog/firmware_image.h"
 #include "download/link/lan_manager.h"
 #include "download/link/tx_ring.h"
 
@@ -44,6 +45,9 @@ struct DownloadRequest {
     DownloadTiming timing;
     WorkerWaits waits;
 };
+
+// The worker's own copy of the loaded image, taken at START.
+ImageCopy CopyOfImage(const FirmwareImage& image);
 
 namespace worker_texts {
 inline constexpr const char* kSerialOpenFail = "Fail To Open The Serial Port.";

@@ -28,6 +28,16 @@ std::uint32_t getU32(const Bytes& b, std::size_t at) {
            std::uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 
+// Sleeps until the time point with a short spin at the end, so that the pacing
+// does not add the scheduler's lateness to every character on the wire.
+void sleepPrecisely(std::chrono::steady_clock::time_point until) {
+    constexpr auto spin = std::chrono::microseconds(300);
+    if (until - std::chrono::steady_clock::now() > spin)
+        std::this_thread::sleep_until(until - spin);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
 } // namespace
 
 BootloaderSimulator::BootloaderSimulator(SimLink link, BootloaderOptions options)
@@ -114,7 +124,7 @@ void BootloaderSimulator::writeAll(const std::string& bytes, bool bestEffort) {
         // The reply takes its time on the wire before the program has it.
         const auto now = Clock::now();
         wireFreeAt_ = std::max(now, wireFreeAt_) + kCharTime * bytes.size();
-        std::this_thread::sleep_until(wireFreeAt_);
+        sleepPrecisely(wireFreeAt_);
     }
     std::size_t done = 0;
     // A reader that takes nothing for a while (no program on the port) must not
@@ -139,6 +149,7 @@ void BootloaderSimulator::writeAll(const std::string& bytes, bool bestEffort) {
 
 void BootloaderSimulator::reply(const Bytes& payload, bool corrupt) {
     std::string record = encodeColonRecord(payload);
+    update([&](BootloaderReport& r) { r.charsInTransfer += record.size(); });
     if (corrupt)
         record[record.size() - 3] = record[record.size() - 3] == '0' ? '1' : '0';
     writeAll(record);
@@ -287,6 +298,8 @@ void BootloaderSimulator::handleRecord(const Bytes& p) {
             r.blockSizes.clear();
             r.blocks = 0;
             r.verified = false;
+            r.announcedAt = Clock::now();
+            r.charsInTransfer = encodeColonRecord(p).size();
         });
         nextAddress_ = kImageBase;
         lastAddress_.reset();
@@ -295,6 +308,7 @@ void BootloaderSimulator::handleRecord(const Bytes& p) {
         reply({kAddress, 0xA6});
         break;
     case 0x17:
+        update([&](BootloaderReport& r) { r.charsInTransfer += encodeColonRecord(p).size(); });
         if (p.size() < 8) {
             update([](BootloaderReport& r) { ++r.protocolErrors; });
             return;
@@ -305,6 +319,7 @@ void BootloaderSimulator::handleRecord(const Bytes& p) {
         int result = 0;
         update([&](BootloaderReport& r) {
             ++r.ends;
+            r.charsInTransfer += encodeColonRecord(p).size();
             r.verified = r.image.size() == r.announcedLength &&
                          crc16(r.image.data(), r.image.size()) == r.announcedCrc;
             result = !r.verified ? 2 : options_.nameMismatch ? 1 : 0;
@@ -316,6 +331,7 @@ void BootloaderSimulator::handleRecord(const Bytes& p) {
             options_.storedCrc = done.announcedCrc;
         }
         reply({kAddress, 0xA8, std::uint8_t(result)});
+        update([](BootloaderReport& r) { r.resultAt = Clock::now(); });
         break;
     }
     case 0x19:
@@ -345,7 +361,7 @@ void BootloaderSimulator::handleBytes(const std::string& bytes, Clock::time_poin
     if (options_.paceLineRate && bootPhase_) {
         // The bytes are on the wire for their characters' time before the device has them.
         wireFreeAt_ = std::max(readAt, wireFreeAt_) + kCharTime * bytes.size();
-        std::this_thread::sleep_until(wireFreeAt_);
+        sleepPrecisely(wireFreeAt_);
     }
     // Before the switch only frames count; the boot-loader reads only records
     // (over TCP both may come in one batch).

@@ -60,6 +60,9 @@ struct BootloaderReport {
     int endResult = -1;
     bool disconnected = false;
     std::vector<double> turnaroundsUs; // ack written to next block's first bytes read
+    // From the image announcement read to the end result written.
+    std::chrono::steady_clock::time_point announcedAt{}, resultAt{};
+    std::uint64_t charsInTransfer = 0; // characters both ways in that span
 };
 
 class BootloaderSimulator {
