@@ -1,5 +1,6 @@
 // kalv-sim: plays the controller on a pseudo-terminal for the demo and by hand.
 // Prints the device path on its first line, then one line per received frame.
+#include "tools/sim/bootloader_cli.h"
 #include "tools/sim/monitor_sim.h"
 
 #include <csignal>
@@ -36,6 +37,8 @@ bool parseStream(const std::string& arg, kalv::sim::StreamSpec& spec) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--bootloader")
+        return kalv::sim::runBootloaderCli(argc, argv);
     kalv::sim::MonitorSimulator sim;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
