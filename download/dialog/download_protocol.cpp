@@ -344,9 +344,12 @@ DownloadEffects DownloadProtocol::Idle(std::uint32_t now) {
     return fx;
 }
 
-DownloadEffects DownloadProtocol::Stop(std::uint32_t now) {
+DownloadEffects DownloadProtocol::Stop(std::uint32_t now, bool queueRecord) {
     DownloadEffects fx;
+    if (stopRequested_)
+        return fx;
     stopRequested_ = true;
+    stopRecordQueued_ = !queueRecord;
     switch (state_) {
     case State::Idle:
     case State::AppPhase:
@@ -359,6 +362,8 @@ DownloadEffects DownloadProtocol::Stop(std::uint32_t now) {
     case State::SendingBlocks:
     case State::EndingTransfer:
         sendRecord(fx, {DEVICE_ADDRESS, FW_CMD_STOP}, now);
+        if (!queueRecord)
+            fx.toSend.clear();
         state_ = State::Stopping;
         break;
     case State::Asking: // the answer sends the stop record
@@ -380,7 +385,10 @@ DownloadEffects DownloadProtocol::AnswerQuestion(bool yes, std::uint32_t now) {
         return fx;
     }
     if (stopRequested_) {
+        const std::size_t before = fx.toSend.size();
         sendRecord(fx, {DEVICE_ADDRESS, FW_CMD_STOP}, now);
+        if (stopRecordQueued_)
+            fx.toSend.resize(before);
         state_ = State::Stopping;
         return fx;
     }

@@ -123,8 +123,9 @@ public:
     DownloadEffects Line(std::span<const std::uint8_t> line, std::uint32_t now);
     // A pass with nothing received: resends and the silence bound.
     DownloadEffects Idle(std::uint32_t now);
-    // STOP was pressed.
-    DownloadEffects Stop(std::uint32_t now);
+    // STOP was pressed. queueRecord false: the page has queued the stop record
+    // itself; it is still resent from here on silence.
+    DownloadEffects Stop(std::uint32_t now, bool queueRecord = true);
     // The answer to the question of the last effects (No also when closing).
     DownloadEffects AnswerQuestion(bool yes, std::uint32_t now);
     // The link went away.
@@ -175,6 +176,7 @@ private:
     AppFrameReader frameReader_;
     bool askedFromRequest_ = false; // the question came from the device's 0x12
     bool stopRequested_ = false;
+    bool stopRecordQueued_ = false;
     std::uint32_t m_dwNextAddress = 0;
     // The last unit sent, for the resend, and the silence timer.
     std::vector<std::uint8_t> last_;

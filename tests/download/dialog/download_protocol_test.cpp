@@ -349,3 +349,12 @@ TEST(DownloadProtocol, LinkLossEndsWithAMessageOnce) {
     EXPECT_TRUE(p.LinkLost().messages.empty());
     EXPECT_EQ(p.outcome(), DownloadOutcome::LinkLost);
 }
+
+TEST_F(Transfer, StopRecordQueuedByThePageIsNotQueuedTwiceButIsResent) {
+    const auto fx = protocol.Stop(now, false);
+    EXPECT_TRUE(fx.toSend.empty());
+    EXPECT_TRUE(reply(kAck).toSend.empty());
+    const auto resent = protocol.Idle(now + 3001).toSend;
+    EXPECT_EQ(std::string(resent.begin(), resent.end()), ":0119E6\r\n");
+    EXPECT_TRUE(reply(kStopped).finished);
+}
