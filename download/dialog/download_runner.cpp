@@ -221,8 +221,12 @@ DownloadOutcome Run::RunLanDownload() {
     control_.ring.Reset();
     apply(protocol_.Start(now())); // the frame waits in the ring for the connection
     for (int tests = 1; !link.LAN.IsConnected(); ++tests) {
-        if (control_.sessionEnd || control_.stopRequested) {
-            control_.ring.Reset();
+        if (control_.stopRequested && !stopHandled_) {
+            stopHandled_ = true;
+            apply(protocol_.Stop(now(), !control_.pageQueuesStopRecord));
+        }
+        if (control_.sessionEnd) {
+            control_.ring.Reset(); // nothing reached the device
             return normalEnd(link);
         }
         if (tests >= request_.waits.connectTests) {
