@@ -1,4 +1,5 @@
 #include "download/link/port_listing.h"
+#include "tools/sim/pty_pair.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +76,16 @@ TEST(PortListing, PortsGivenByTheEnvironmentAreListedOnce) {
     EXPECT_EQ(list[1].strPortName, "COM3");
     EXPECT_EQ(list[1].strDevPath, device);
     EXPECT_EQ(list[1].strPortDesc, device);
+}
+
+TEST(PortListing, APseudoTerminalGivenAsCom3IsListedAsCom3) {
+    kalv::sim::PtyPair pty;
+    qputenv("KALV_PORT_COM3", QByteArray::fromStdString(pty.slavePath()));
+    const auto list = EnumerateComPorts();
+    qunsetenv("KALV_PORT_COM3");
+    const auto it = std::find_if(list.begin(), list.end(), [&](const SSerInfo& e) {
+        return e.strDevPath == QString::fromStdString(pty.slavePath());
+    });
+    ASSERT_NE(it, list.end());
+    EXPECT_TRUE(it->strFriendlyName.endsWith(" (COM3)")) << it->strFriendlyName.toStdString();
 }

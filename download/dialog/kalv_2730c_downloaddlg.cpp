@@ -1,0 +1,200 @@
+#include "download/dialog/kalv_2730c_downloaddlg.h"
+
+#include "download/dialog/aboutdlg.h"
+#include "download/dialog/firmwaredlg.h"
+#include "download/dialog/link_choice.h"
+#include "platform/settings.h"
+#include "ui_kalv_2730c_downloaddlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QToolButton>
+
+namespace kalv::download {
+
+namespace {
+// The entry that the system menu carries on other platforms; here in the
+// dialog's context menu and behind the "?" button beside the tabs.
+const char* const kAboutEntry = "&About KALV_2730C_Download...";
+} // namespace
+
+CKALV_2730C_DownloadDlg::CKALV_2730C_DownloadDlg(PortLister lister, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::CKALV_2730C_DownloadDlg>()),
+      lister_(lister ? std::move(lister) : PortLister(&EnumerateComPorts)) {
+    ui_->setupUi(this);
+    connect(ui_->radioSerial, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            OnBnClickedSerial();
+    });
+    connect(ui_->radioLan, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            OnBnClickedLan();
+    });
+    connect(ui_->comboComPort, &QComboBox::currentIndexChanged, this,
+            &CKALV_2730C_DownloadDlg::OnCbnSelchangeComPort);
+    ui_->editDeviceIp->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^[0-9]{0,3}(\\.[0-9]{0,3}){0,3}$")), this));
+    connect(ui_->editDeviceIp, &QLineEdit::textChanged, this,
+            &CKALV_2730C_DownloadDlg::OnIpnFieldchangedDeviceIp);
+    connect(ui_->tabMain, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == currentTab_)
+            return;
+        if (OnTcnSelchangingTab()) {
+            const QSignalBlocker block(ui_->tabMain);
+            ui_->tabMain->setCurrentIndex(currentTab_);
+            return;
+        }
+        OnTcnSelchangeTab(index);
+    });
+    OnInitDialog();
+}
+
+CKALV_2730C_DownloadDlg::~CKALV_2730C_DownloadDlg() = default;
+
+void CKALV_2730C_DownloadDlg::OnInitDialog() {
+    auto* about = new QToolButton(ui_->tabMain);
+    about->setObjectName(QStringLiteral("btnAbout"));
+    about->setText(QStringLiteral("?"));
+    about->setToolTip(QString::fromLatin1(kAboutEntry).remove(QLatin1Char('&')));
+    about->setAutoRaise(true);
+    connect(about, &QToolButton::clicked, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+    ui_->tabMain->setCornerWidget(about, Qt::TopRightCorner);
+    setWindowIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    qApp->installEventFilter(this);
+    g_nBusyState = BusyIdle;
+    InitPagesAndLink();
+}
+
+void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
+    m_FirmwarePage = new CFirmwareDlg(ui_->tabMain);
+    m_FirmwarePage->SetOwnerDialog(this);
+    m_pCurrentPage = m_FirmwarePage;
+    {
+        const QSignalBlocker block(ui_->tabMain);
+        ui_->tabMain->clear();
+        ui_->tabMain->addTab(m_FirmwarePage, QStringLiteral("Update F/W"));
+    }
+    currentTab_ = 0;
+    connect(m_FirmwarePage, &CFirmwareDlg::workerEnded, this, [this] {
+        if (closePending_)
+            close();
+    });
+
+    ui_->radioSerial->setChecked(true);
+    const QString fallback = QString::fromLatin1(kDefaultDeviceAddress);
+    const auto address =
+        ParseIpAddress(Settings().deviceAddress(fallback)).value_or(*ParseIpAddress(fallback));
+    ui_->editDeviceIp->setText(FormatIpAddress(address));
+    g_dwDeviceIp = address;
+
+    FillComPortList();
+    if (g_bSerialAvailable) {
+        OnCbnSelchangeComPort();
+        ui_->radioSerial->setChecked(true);
+    } else {
+        ui_->radioLan->setChecked(true);
+    }
+    UpdateLinkControls();
+}
+
+void CKALV_2730C_DownloadDlg::FillComPortList() {
+    const QSignalBlocker block(ui_->comboComPort);
+    ui_->comboComPort->clear();
+    g_bSerialAvailable = false;
+    for (const SSerInfo& port : lister_()) {
+        const auto entry = ComEntryFromFriendlyName(port.strFriendlyName);
+        if (!entry)
+            continue;
+        ui_->comboComPort->addItem(*entry);
+        ui_->comboComPort->setItemData(ui_->comboComPort->count() - 1, port.strDevPath,
+                                       Qt::ToolTipRole);
+        ui_->comboComPort->setCurrentIndex(0);
+        g_bSerialAvailable = true;
+    }
+}
+
+void CKALV_2730C_DownloadDlg::UpdateLinkControls() {
+    const auto s = LinkControlsFor(g_nBusyState, ui_->radioSerial->isChecked(), g_bSerialAvailable);
+    ui_->radioSerial->setEnabled(s.serialRadio);
+    ui_->radioLan->setEnabled(s.lanRadio);
+    ui_->comboComPort->setEnabled(s.comList);
+    ui_->editDeviceIp->setEnabled(s.ipControl);
+    if (s.lanMode)
+        g_bLanMode = *s.lanMode;
+}
+
+void CKALV_2730C_DownloadDlg::OnBnClickedSerial() {
+    UpdateLinkControls();
+}
+
+void CKALV_2730C_DownloadDlg::OnBnClickedLan() {
+    UpdateLinkControls();
+}
+
+void CKALV_2730C_DownloadDlg::OnCbnSelchangeComPort() {
+    g_nComPort = ComNumberFromEntry(ui_->comboComPort->currentText());
+    ui_->comboComPort->setToolTip(ui_->comboComPort->currentData(Qt::ToolTipRole).toString());
+}
+
+void CKALV_2730C_DownloadDlg::OnIpnFieldchangedDeviceIp() {
+    if (const auto address = ParseIpAddress(ui_->editDeviceIp->text()))
+        g_dwDeviceIp = *address;
+}
+
+bool CKALV_2730C_DownloadDlg::OnTcnSelchangingTab() const {
+    return g_nBusyState != BusyIdle;
+}
+
+void CKALV_2730C_DownloadDlg::OnTcnSelchangeTab(int index) {
+    currentTab_ = index;
+    m_pCurrentPage = index == 0 ? static_cast<QWidget*>(m_FirmwarePage) : nullptr;
+}
+
+void CKALV_2730C_DownloadDlg::OnSysCommand(unsigned nID) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout(this);
+        dlgAbout.exec();
+    }
+}
+
+void CKALV_2730C_DownloadDlg::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addAction(QString::fromLatin1(kAboutEntry), this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+    menu.exec(event->globalPos());
+}
+
+bool CKALV_2730C_DownloadDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Enter and Escape do nothing anywhere in this window.
+    if (IsSwallowedKey(event) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == this || isAncestorOf(widget))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CKALV_2730C_DownloadDlg::pageAllowsClose() {
+    if (!m_FirmwarePage || m_FirmwarePage->OnDestroy())
+        return true;
+    closePending_ = true; // closes once the page's worker has ended
+    return false;
+}
+
+void CKALV_2730C_DownloadDlg::closeEvent(QCloseEvent* event) {
+    if (!pageAllowsClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CKALV_2730C_DownloadDlg::reject() {
+    if (pageAllowsClose())
+        QDialog::reject();
+}
+
+} // namespace kalv::download

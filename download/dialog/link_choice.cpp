@@ -1,0 +1,82 @@
+#include "download/dialog/link_choice.h"
+
+#include <QStringList>
+
+namespace kalv::download {
+
+std::atomic<bool> g_bLanMode{false};
+std::atomic<int> g_nComPort{0};
+std::atomic<std::uint32_t> g_dwDeviceIp{0};
+std::atomic<bool> g_bSerialAvailable{false};
+std::atomic<int> g_nBusyState{BusyIdle};
+
+LinkSnapshot TakeLinkSnapshot() {
+    return {g_bLanMode.load(), g_nComPort.load(), g_dwDeviceIp.load()};
+}
+
+std::optional<QString> ComEntryFromFriendlyName(const QString& friendlyName) {
+    const qsizetype at = friendlyName.indexOf(QLatin1String("(COM"));
+    if (at < 0)
+        return std::nullopt;
+    const QString rest = friendlyName.mid(at + 1);
+    QString entry = rest.left(4);
+    for (qsizetype i = 4; i < rest.size() && rest[i].isDigit() && rest[i] < QLatin1Char('\x80');
+         ++i)
+        entry += rest[i];
+    return entry;
+}
+
+int ComNumberFromEntry(const QString& entry) {
+    int n = 0;
+    for (qsizetype i = 3; i < entry.size(); ++i) {
+        const QChar c = entry[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        n = n * 10 + (c.unicode() - '0');
+        if (n > 100000)
+            return 0;
+    }
+    return n;
+}
+
+std::optional<std::uint32_t> ParseIpAddress(const QString& text) {
+    const QStringList fields = text.trimmed().split(QLatin1Char('.'));
+    if (fields.size() > 4)
+        return std::nullopt;
+    std::uint32_t address = 0;
+    for (int i = 0; i < 4; ++i) {
+        unsigned value = 0;
+        if (i < fields.size()) {
+            const QString f = fields[i].trimmed();
+            for (QChar c : f) {
+                if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                    return std::nullopt;
+                value = std::min(255u, value * 10 + unsigned(c.unicode() - '0'));
+            }
+        }
+        address = address << 8 | value;
+    }
+    return address;
+}
+
+QString FormatIpAddress(std::uint32_t a) {
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(a >> 24)
+        .arg((a >> 16) & 0xFF)
+        .arg((a >> 8) & 0xFF)
+        .arg(a & 0xFF);
+}
+
+LinkControlStates LinkControlsFor(int busyState, bool serialChecked, bool serialAvailable) {
+    if (busyState != BusyIdle)
+        return {};
+    LinkControlStates s;
+    s.serialRadio = serialAvailable;
+    s.lanRadio = true;
+    s.comList = serialChecked;
+    s.ipControl = !serialChecked;
+    s.lanMode = !serialChecked;
+    return s;
+}
+
+} // namespace kalv::download

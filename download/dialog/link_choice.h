@@ -1,0 +1,60 @@
+#pragma once
+// The download tool's link choice and busy state, written by the main dialog
+// and the pages, read by the page workers. Atomics: a worker reads them from
+// its own thread, and takes a snapshot of the link choice when it starts.
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+namespace kalv::download {
+
+// Which exchange runs.
+enum BusyState : int {
+    BusyIdle = 0,
+    BusyBootRequest = 1, // firmware download, the device's boot-loader asks
+    BusyApplication = 2, // firmware download, the application hands over
+    BusyMonitorSerial = 4,
+    BusyMonitorLan = 5,
+};
+
+extern std::atomic<bool> g_bLanMode;            // true: TCP; false: the serial port
+extern std::atomic<int> g_nComPort;             // n of the chosen COMn
+extern std::atomic<std::uint32_t> g_dwDeviceIp; // IPv4, first octet most significant
+extern std::atomic<bool> g_bSerialAvailable;    // the COM list holds an entry
+extern std::atomic<int> g_nBusyState;           // a BusyState
+
+struct LinkSnapshot {
+    bool bLanMode = false;
+    int nComPort = 0;
+    std::uint32_t dwDeviceIp = 0;
+};
+LinkSnapshot TakeLinkSnapshot();
+
+// The COM-list entry of a friendly name: from "(COM" on, "COM" and the
+// character after it, then every following decimal digit ("x (COM12)" gives
+// "COM12"); nullopt without "(COM".
+std::optional<QString> ComEntryFromFriendlyName(const QString& friendlyName);
+
+// The number of a COM-list entry: the digits after its first three
+// characters, up to the first non-digit; 0 without digits.
+int ComNumberFromEntry(const QString& entry);
+
+// Dotted IPv4 text: up to four fields, a blank or missing field counts as 0,
+// a field above 255 as 255. nullopt for anything but digits and dots or more
+// than four fields.
+std::optional<std::uint32_t> ParseIpAddress(const QString& text);
+QString FormatIpAddress(std::uint32_t address);
+
+// Enable states of the main dialog's link controls for a busy state and the
+// Serial radio's check; lanMode is set only when idle.
+struct LinkControlStates {
+    bool serialRadio = false;
+    bool lanRadio = false;
+    bool comList = false;
+    bool ipControl = false;
+    std::optional<bool> lanMode;
+};
+LinkControlStates LinkControlsFor(int busyState, bool serialChecked, bool serialAvailable);
+
+} // namespace kalv::download
