@@ -18,7 +18,7 @@ void usage() {
         << "usage: kalv-sim --bootloader [--tcp] [--stored LENGTH:CRC] [--enter-answer TEXT]\n"
            "                [--name-mismatch] [--drop-ack BLOCK] [--corrupt-ack BLOCK]\n"
            "                [--erase-ms MS] [--disconnect-after BLOCKS] [--pace]\n"
-           "                [--status-period MS] [--silent]\n";
+           "                [--status-period MS] [--silent] [--port N (with --tcp)]\n";
 }
 
 bool parseStored(const std::string& arg, BootloaderOptions& o) {
@@ -72,6 +72,8 @@ int runBootloaderCli(int argc, char** argv) {
             ok = parseInt(argv[++i], o.eraseMs);
         else if (arg == "--disconnect-after" && hasValue)
             ok = parseInt(argv[++i], o.disconnectAfterBlocks);
+        else if (arg == "--port" && hasValue)
+            ok = parseInt(argv[++i], o.tcpPort);
         else if (arg == "--status-period" && hasValue)
             ok = parseInt(argv[++i], o.statusPeriodMs);
         else

@@ -54,6 +54,7 @@ BootloaderSimulator::BootloaderSimulator(SimLink link, BootloaderOptions options
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(std::uint16_t(options_.tcpPort));
     socklen_t len = sizeof addr;
     if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listener_, 2) != 0 ||

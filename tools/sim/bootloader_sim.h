@@ -39,6 +39,7 @@ struct BootloaderOptions {
     bool paceLineRate = false;        // 10 bits a character at 115200 baud, both directions
     int statusPeriodMs = 100;         // R, K, U frames before the switch (pty only)
     bool silent = false;              // the boot-loader answers nothing
+    int tcpPort = 0;                  // loopback port to listen on (0: any free one)
 };
 
 struct BootloaderReport {
