@@ -47,25 +47,38 @@ public:
 
 class LanLink : public Link {
 public:
+    // A receive can bring more than the caller's buffer holds: the rest is
+    // handed out by the next reads before anything is received again.
     std::uint32_t read(std::uint8_t* buffer, std::uint32_t capacity) override {
-        LAN.PumpMessage(0);
-        if (!LAN.ReceiveData(&lan_data))
-            return 0;
-        const auto n = std::min<std::uint32_t>(std::uint32_t(lan_data.nLength), capacity);
-        std::memcpy(buffer, lan_data.byData, n);
+        if (pending_ == 0) {
+            LAN.PumpMessage(0);
+            if (!LAN.ReceiveData(&lan_data))
+                return 0;
+            pending_ = std::uint32_t(lan_data.nLength);
+            offset_ = 0;
+        }
+        const auto n = std::min(pending_, capacity);
+        std::memcpy(buffer, lan_data.byData + offset_, n);
+        offset_ += n;
+        pending_ -= n;
         return n;
     }
     bool write(const std::uint8_t* bytes, std::uint32_t count) override {
-        lan_data.nLength = int(std::min<std::size_t>(count, sizeof lan_data.byData));
-        std::memcpy(lan_data.byData, bytes, std::size_t(lan_data.nLength));
-        return LAN.SendData(&lan_data);
+        send_data.nLength = int(std::min<std::size_t>(count, sizeof send_data.byData));
+        std::memcpy(send_data.byData, bytes, std::size_t(send_data.nLength));
+        return LAN.SendData(&send_data);
     }
     bool lost() override { return LAN.IsLost() || !LAN.IsConnected(); }
     void waitReadable(int timeoutMs) override { LAN.WaitReadable(timeoutMs); }
     void close() override { LAN.CloseAll(); }
 
     CLANManager LAN;
-    SLanData lan_data;
+    SLanData lan_data;  // the last receive
+    SLanData send_data; // the batch of one drain
+
+private:
+    std::uint32_t pending_ = 0;
+    std::uint32_t offset_ = 0;
 };
 
 class Run {

@@ -151,6 +151,8 @@ void BootloaderSimulator::writeAll(const std::string& bytes, bool bestEffort) {
 void BootloaderSimulator::reply(const Bytes& payload, bool corrupt) {
     std::string record = encodeColonRecord(payload);
     update([&](BootloaderReport& r) { r.charsInTransfer += record.size(); });
+    if (options_.fillerBeforeReplies > 0)
+        record.insert(0, std::size_t(options_.fillerBeforeReplies), '~');
     if (corrupt)
         record[record.size() - 3] = record[record.size() - 3] == '0' ? '1' : '0';
     writeAll(record);

@@ -40,6 +40,7 @@ struct BootloaderOptions {
     int statusPeriodMs = 100;         // R, K, U frames before the switch (pty only)
     bool silent = false;              // the boot-loader answers nothing
     int tcpPort = 0;                  // loopback port to listen on (0: any free one)
+    int fillerBeforeReplies = 0;      // bytes of line noise written with each reply
 };
 
 struct BootloaderReport {

@@ -280,3 +280,14 @@ TEST(DownloadWorker, LinkThatDoesNotOpen) {
         EXPECT_EQ(d.outcome, int(DownloadOutcome::NotOpened));
     }
 }
+
+TEST(DownloadWorker, BurstsLargerThanOneReadAreNotCutShort) {
+    BootloaderOptions o;
+    o.fillerBeforeReplies = 3000; // each reply arrives behind 3000 bytes of noise
+    Rig rig(SimLink::Tcp, o, 256);
+    Download d;
+    d.worker.start(rig.request);
+    ASSERT_TRUE(d.waitDone());
+    EXPECT_TRUE(rig.sim.report().verified);
+    EXPECT_EQ(d.outcome, int(DownloadOutcome::Completed));
+}
