@@ -251,6 +251,7 @@ void DownloadProtocol::OnDeviceReady(DownloadEffects& fx, std::uint32_t now) {
     if (size() == 0) {
         sendRecord(fx, {DEVICE_ADDRESS, FW_CMD_END}, now);
         state_ = State::EndingTransfer;
+        endSent_ = true;
         return;
     }
     SendNextBlock(fx, now);
@@ -260,6 +261,7 @@ void DownloadProtocol::OnBlockAck(DownloadEffects& fx, std::uint32_t now) {
     if (sent() >= size()) {
         sendRecord(fx, {DEVICE_ADDRESS, FW_CMD_END}, now);
         state_ = State::EndingTransfer;
+        endSent_ = true;
         return;
     }
     SendNextBlock(fx, now);
@@ -308,7 +310,8 @@ DownloadEffects DownloadProtocol::Line(std::span<const std::uint8_t> line, std::
             OnBlockAck(fx, now);
         break;
     case FW_RSP_END:
-        if (state_ == State::EndingTransfer)
+        // After a STOP that came once the END was out, the device's result still counts.
+        if (state_ == State::EndingTransfer || (state_ == State::Stopping && endSent_))
             OnEndResult(fx, p, payload);
         break;
     case FW_RSP_STOP:

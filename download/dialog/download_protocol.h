@@ -177,6 +177,7 @@ private:
     bool askedFromRequest_ = false; // the question came from the device's 0x12
     bool stopRequested_ = false;
     bool stopRecordQueued_ = false;
+    bool endSent_ = false;
     std::uint32_t m_dwNextAddress = 0;
     // The last unit sent, for the resend, and the silence timer.
     std::vector<std::uint8_t> last_;

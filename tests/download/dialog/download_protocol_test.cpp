@@ -358,3 +358,14 @@ TEST_F(Transfer, StopRecordQueuedByThePageIsNotQueuedTwiceButIsResent) {
     EXPECT_EQ(std::string(resent.begin(), resent.end()), ":0119E6\r\n");
     EXPECT_TRUE(reply(kStopped).finished);
 }
+
+TEST_F(Transfer, ResultOfAnEndAlreadySentCountsAfterStop) {
+    reply(kAck);
+    reply(kAck);
+    EXPECT_EQ(records(reply(kAck)), (std::vector<Bytes>{{0x01, 0x18}}));
+    protocol.Stop(now);
+    const auto fx = reply({0x01, 0xA8, 0x00});
+    EXPECT_TRUE(fx.finished);
+    EXPECT_EQ(protocol.outcome(), DownloadOutcome::Completed);
+    EXPECT_TRUE(reply(kStopped).messages.empty());
+}
