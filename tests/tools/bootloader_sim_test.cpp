@@ -29,6 +29,7 @@ struct ProgramEnd {
         ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
 
+    // Everything that arrives within the time.
     std::string receive(int ms) {
         std::string out;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
