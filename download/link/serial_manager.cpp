@@ -4,6 +4,11 @@
 
 #include <QSerialPort>
 
+#ifdef __linux__
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
 namespace kalv::download {
 
 namespace {
@@ -36,6 +41,20 @@ bool isLinkFailure(QSerialPort::SerialPortError error) {
     default:
         return true;
     }
+}
+
+// Asks the driver to hand received bytes over at once: a USB adapter's default
+// latency timer (16 ms) would otherwise hold back every acknowledgement. Best
+// effort: drivers without the setting (pseudo-terminals among them) ignore it.
+void requestLowLatency([[maybe_unused]] QSerialPort& port) {
+#ifdef __linux__
+    const int fd = int(port.handle());
+    serial_struct info{};
+    if (fd >= 0 && ::ioctl(fd, TIOCGSERIAL, &info) == 0) {
+        info.flags |= ASYNC_LOW_LATENCY;
+        ::ioctl(fd, TIOCSSERIAL, &info);
+    }
+#endif
 }
 
 } // namespace
@@ -72,6 +91,7 @@ bool CSerialManager::Open(int port, std::uint32_t baud, std::uint8_t parity, std
         return false;
     }
     serial->clear(QSerialPort::AllDirections);
+    requestLowLatency(*serial);
     m_hComm = std::move(serial);
     m_nPort = port;
     m_bIoError = false;
@@ -145,6 +165,20 @@ std::uint32_t CSerialManager::Read(void* buffer, std::uint32_t capacity) {
         return 0;
     }
     return std::uint32_t(got);
+}
+
+bool CSerialManager::WaitReadable(int timeoutMs) {
+    if (!m_hComm)
+        return false;
+    if (m_hComm->bytesAvailable() > 0)
+        return true;
+    m_hComm->waitForReadyRead(timeoutMs);
+    if (isLinkFailure(m_hComm->error())) {
+        loseLink(QStringLiteral("read failed"));
+        return false;
+    }
+    m_hComm->clearError();
+    return m_hComm->bytesAvailable() > 0;
 }
 
 } // namespace kalv::download

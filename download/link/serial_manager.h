@@ -39,6 +39,9 @@ public:
     std::uint32_t Write(const void* buffer, std::uint32_t count);
     // Bytes that have arrived, at most capacity; the rest stays for the next Read.
     std::uint32_t Read(void* buffer, std::uint32_t capacity);
+    // Waits at most timeoutMs for received bytes; true when some are there.
+    // A worker's idle pass waits here instead of sleeping blind.
+    bool WaitReadable(int timeoutMs);
 
     int Port() const { return m_nPort; }
     bool IoError() const { return m_bIoError; }

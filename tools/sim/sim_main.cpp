@@ -1,6 +1,7 @@
 // kalv-sim: plays the controller on a pseudo-terminal for the demo and by hand.
 // Prints the device path on its first line, then one line per received frame.
 #include "tools/sim/alarm_unit_records.h"
+#include "tools/sim/bootloader_cli.h"
 #include "tools/sim/monitor_sim.h"
 #include "tools/sim/rectifier_record.h"
 
@@ -54,6 +55,8 @@ bool parseStream(const std::string& arg, kalv::sim::StreamSpec& spec) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--bootloader")
+        return kalv::sim::runBootloaderCli(argc, argv);
     kalv::sim::MonitorSimulator sim;
     kalv::sim::RectifierRecord rectifier;
     int rectifierPeriodMs = 0;

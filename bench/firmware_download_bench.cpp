@@ -1,0 +1,130 @@
+// A whole firmware download through the worker to the simulated boot-loader.
+//
+// Serial: a pseudo-terminal paced at the real line rate (10 bits a character at
+// 115200 baud). The time from the image announcement to the end result is
+// compared with the floor that the characters on the wire take; the goal is
+// within 2 % of it (at most 0.4 ms of host turnaround per block). Over loopback
+// TCP, unpaced: blocks per second.
+//
+// The image is KALV_BENCH_IMAGE_KB kilobytes (16 by default, a few seconds);
+// the full-size run: KALV_BENCH_IMAGE_KB=512 tools/bench --benchmark_filter=Download
+#include "download/dialog/download_worker.h"
+#include "download/dialog/firmware_image.h"
+#include "tools/sim/bootloader_sim.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <cstdlib>
+
+using namespace kalv::download;
+using kalv::sim::BootloaderOptions;
+using kalv::sim::BootloaderReport;
+using kalv::sim::BootloaderSimulator;
+using kalv::sim::SimLink;
+
+namespace {
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "firmware_download_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+std::size_t imageBytes() {
+    const char* kb = std::getenv("KALV_BENCH_IMAGE_KB");
+    const long value = kb ? std::strtol(kb, nullptr, 10) : 16;
+    return std::size_t(std::clamp(value, 1L, 512L)) * 1024;
+}
+
+ImageCopy benchImage() {
+    ImageCopy img;
+    img.bytes.resize(imageBytes());
+    for (std::size_t i = 0; i < img.bytes.size(); ++i)
+        img.bytes[i] = std::uint8_t(i * 131 + (i >> 8));
+    img.crc = CalcCrc16(img.bytes.data(), img.bytes.size());
+    return img;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::size_t(p * double(values.size() - 1))];
+}
+
+// Runs one download; false when it did not complete with a verified image.
+bool download(BootloaderSimulator& sim, DownloadRequest request) {
+    FirmwareDownloadWorker worker;
+    worker.start(std::move(request));
+    while (worker.isRunning())
+        QThread::msleep(5);
+    worker.wait();
+    return worker.outcome() == DownloadOutcome::Completed && sim.report().verified;
+}
+
+DownloadRequest requestFor(LinkKind link) {
+    DownloadRequest r;
+    r.link = link;
+    r.comPort = 9;
+    r.deviceIp = 0x7F000001;
+    r.image = benchImage();
+    r.waits = {100, 100, 301, 10, 0, 0};
+    return r;
+}
+
+void BM_SerialDownloadAtLineRate(benchmark::State& state) {
+    ensureApplication();
+    for (auto _ : state) {
+        BootloaderOptions o;
+        o.paceLineRate = true;
+        BootloaderSimulator sim(SimLink::Pty, o);
+        qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
+        sim.start();
+        if (!download(sim, requestFor(LinkKind::Serial))) {
+            state.SkipWithError("the download did not complete");
+            return;
+        }
+        const BootloaderReport r = sim.report();
+        const double measured = std::chrono::duration<double>(r.resultAt - r.announcedAt).count();
+        const double floor = double(r.charsInTransfer) * 10.0 / 115200.0;
+        state.SetIterationTime(measured);
+        state.counters["blocks"] = double(r.blocks);
+        state.counters["floor_s"] = floor;
+        state.counters["measured_s"] = measured;
+        state.counters["ratio"] = measured / floor;
+        state.counters["turnaround_p50_us"] = percentile(r.turnaroundsUs, 0.50);
+        state.counters["turnaround_p90_us"] = percentile(r.turnaroundsUs, 0.90);
+        state.counters["turnaround_p99_us"] = percentile(r.turnaroundsUs, 0.99);
+        state.counters["turnaround_max_us"] = percentile(r.turnaroundsUs, 1.0);
+    }
+}
+BENCHMARK(BM_SerialDownloadAtLineRate)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_LanDownloadUnpaced(benchmark::State& state) {
+    ensureApplication();
+    for (auto _ : state) {
+        BootloaderSimulator sim(SimLink::Tcp);
+        sim.start();
+        DownloadRequest request = requestFor(LinkKind::Lan);
+        request.lanPort = sim.tcpPort();
+        if (!download(sim, std::move(request))) {
+            state.SkipWithError("the download did not complete");
+            return;
+        }
+        const BootloaderReport r = sim.report();
+        const double measured = std::chrono::duration<double>(r.resultAt - r.announcedAt).count();
+        state.SetIterationTime(measured);
+        state.counters["blocks"] = double(r.blocks);
+        state.counters["blocks_per_s"] = double(r.blocks) / measured;
+        state.counters["turnaround_p50_us"] = percentile(r.turnaroundsUs, 0.50);
+        state.counters["turnaround_p99_us"] = percentile(r.turnaroundsUs, 0.99);
+    }
+}
+BENCHMARK(BM_LanDownloadUnpaced)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

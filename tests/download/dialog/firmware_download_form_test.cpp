@@ -1,0 +1,158 @@
+// The firmware page with its real download worker against the simulated
+// boot-loader: START to the result box, the progress bar and the busy state.
+#include "download/dialog/download_thread_proc.h"
+#include "download/dialog/firmwaredlg.h"
+#include "download/dialog/link_choice.h"
+#include "platform/message_box.h"
+#include "tests/support/wait.h"
+#include "tools/sim/bootloader_sim.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kalv;
+using namespace kalv::download;
+using kalv::sim::BootloaderOptions;
+using kalv::sim::BootloaderReport;
+using kalv::sim::BootloaderSimulator;
+using kalv::sim::SimLink;
+
+namespace {
+
+// A HEX file of n data bytes from 0x4000 on; byte i is (i * 13 + 5) & 0xFF.
+QString writeHex(const QTemporaryDir& dir, int n) {
+    QString text;
+    for (int at = 0; at < n; at += 16) {
+        const int count = std::min(16, n - at);
+        const unsigned address = 0x4000 + unsigned(at);
+        unsigned sum = unsigned(count) + (address >> 8) + (address & 0xFF);
+        text += QString::asprintf(":%02X%04X00", count, address);
+        for (int i = 0; i < count; ++i) {
+            const unsigned b = unsigned((at + i) * 13 + 5) & 0xFF;
+            sum += b;
+            text += QString::asprintf("%02X", b);
+        }
+        text += QString::asprintf("%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+    }
+    text += ":00000001FF\r\n";
+    const QString path = dir.filePath("fw.hex");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text.toLatin1());
+    return path;
+}
+
+template <typename T> T* child(QWidget* parent, const char* name) {
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+struct PageDownload : ::testing::Test {
+    void SetUp() override {
+        g_nBusyState = BusyIdle;
+        setBoxInterceptor([this](const BoxRequest& box) {
+            boxes.push_back(box.text);
+            return box.kind == BoxKind::Question ? answer : BoxAnswer::Ok;
+        });
+    }
+    void TearDown() override {
+        setBoxInterceptor({});
+        g_nBusyState = BusyIdle;
+        g_bLanMode = false;
+    }
+
+    // Points the page's link at the simulator and loads an image of n bytes.
+    void prepare(BootloaderSimulator& sim, int n, DownloadTiming timing = {300, 3}) {
+        if (sim.tcpPort() != 0) {
+            g_bLanMode = true;
+            g_dwDeviceIp = 0x7F000001;
+        } else {
+            g_bLanMode = false;
+            g_nComPort = 9;
+            qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
+        }
+        page.setDownloadThreadProc(
+            DownloadThreadProcWith({timing, {50, 50, 301, 10, 10, 10}, sim.tcpPort()}));
+        const QString file = writeHex(dir, n);
+        page.setFileChooser([file] { return file; });
+        child<QPushButton>(&page, "btnBrowse")->click();
+        ASSERT_EQ(page.image()->dwImageSize, std::uint32_t(n + 7) / 8 * 8);
+        sim.start();
+    }
+    bool waitIdle(int ms = 10000) {
+        return test::waitFor([this] { return !page.threadBusy() && g_nBusyState == BusyIdle; }, ms);
+    }
+
+    QTemporaryDir dir;
+    CFirmwareDlg page;
+    std::vector<QString> boxes;
+    BoxAnswer answer = BoxAnswer::Yes;
+};
+
+} // namespace
+
+TEST_F(PageDownload, StartDownloadsTheLoadedImageOnBothLinks) {
+    for (SimLink link : {SimLink::Pty, SimLink::Tcp}) {
+        SCOPED_TRACE(link == SimLink::Pty ? "pty" : "tcp");
+        boxes.clear();
+        BootloaderSimulator sim(link, {});
+        prepare(sim, 300);
+        child<QPushButton>(&page, "btnStart")->click();
+        EXPECT_EQ(g_nBusyState, BusyApplication);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(boxes, std::vector<QString>{"COMPLETE UPDATE."});
+        const BootloaderReport r = sim.report();
+        EXPECT_TRUE(r.verified);
+        const auto& img = *page.image();
+        EXPECT_TRUE(std::equal(r.image.begin(), r.image.end(), img.ImageBuffer.begin()));
+        EXPECT_EQ(r.image.size(), img.dwImageSize);
+        EXPECT_EQ(r.announcedCrc, img.wImageCrc);
+        auto* progress = child<QProgressBar>(&page, "progressDownload");
+        EXPECT_EQ(progress->maximum(), 304);
+        EXPECT_EQ(progress->value(), 304);
+        EXPECT_EQ(child<QLabel>(&page, "lblStatus")->text(),
+                  "Firmware downloading... [ Size : 304 / 304 Byte ]");
+        EXPECT_TRUE(child<QPushButton>(&page, "btnStart")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(&page, "btnStop")->isEnabled());
+    }
+}
+
+TEST_F(PageDownload, StopButtonStopsTheTransferWithOneStopRecord) {
+    BootloaderOptions o;
+    o.dropAckOfBlock = 1; // the transfer waits there for the resend
+    BootloaderSimulator sim(SimLink::Pty, o);
+    prepare(sim, 1000, {10000, 3});
+    child<QPushButton>(&page, "btnStart")->click();
+    ASSERT_TRUE(sim.waitUntil([](const BootloaderReport& r) { return r.blocks == 2; },
+                              std::chrono::seconds(5)));
+    child<QPushButton>(&page, "btnStop")->click();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(boxes, std::vector<QString>{"STOP UPDATE!"});
+    EXPECT_EQ(sim.report().stops, 1);
+    EXPECT_EQ(sim.report().blocks, 2);
+    EXPECT_EQ(child<QProgressBar>(&page, "progressDownload")->value(), 0);
+}
+
+TEST_F(PageDownload, SameFirmwareAnsweredNoSendsNothing) {
+    BootloaderOptions o;
+    // The stored firmware equals the image that the page loads.
+    QTemporaryDir scratch;
+    CFirmwareDlg loader;
+    const QString file = writeHex(scratch, 64);
+    loader.setFileChooser([file] { return file; });
+    child<QPushButton>(&loader, "btnBrowse")->click();
+    o.storedLength = loader.image()->dwImageSize;
+    o.storedCrc = loader.image()->wImageCrc;
+
+    BootloaderSimulator sim(SimLink::Tcp, o);
+    answer = BoxAnswer::No;
+    prepare(sim, 64);
+    child<QPushButton>(&page, "btnStart")->click();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Existing firmware and Now is Same!!.\nDo you want to download?");
+    EXPECT_EQ(sim.report().imageInfos, 0);
+}

@@ -1,0 +1,122 @@
+#include "tools/sim/bootloader_cli.h"
+
+#include "tools/sim/bootloader_sim.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace kalv::sim {
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void usage() {
+    std::cerr
+        << "usage: kalv-sim --bootloader [--tcp] [--stored LENGTH:CRC] [--enter-answer TEXT]\n"
+           "                [--name-mismatch] [--drop-ack BLOCK] [--corrupt-ack BLOCK]\n"
+           "                [--erase-ms MS] [--disconnect-after BLOCKS] [--pace]\n"
+           "                [--status-period MS] [--silent] [--port N (with --tcp)]\n";
+}
+
+bool parseStored(const std::string& arg, BootloaderOptions& o) {
+    const auto colon = arg.find(':');
+    if (colon == std::string::npos)
+        return false;
+    try {
+        o.storedLength = std::uint32_t(std::stoul(arg.substr(0, colon), nullptr, 0));
+        o.storedCrc = std::uint16_t(std::stoul(arg.substr(colon + 1), nullptr, 0));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+bool parseInt(const char* text, int& out) {
+    try {
+        out = std::stoi(text);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runBootloaderCli(int argc, char** argv) {
+    BootloaderOptions o;
+    bool tcp = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        bool ok = true;
+        if (arg == "--tcp")
+            tcp = true;
+        else if (arg == "--name-mismatch")
+            o.nameMismatch = true;
+        else if (arg == "--pace")
+            o.paceLineRate = true;
+        else if (arg == "--silent")
+            o.silent = true;
+        else if (arg == "--stored" && hasValue)
+            ok = parseStored(argv[++i], o);
+        else if (arg == "--enter-answer" && hasValue)
+            o.enterAnswer = argv[++i];
+        else if (arg == "--drop-ack" && hasValue)
+            ok = parseInt(argv[++i], o.dropAckOfBlock);
+        else if (arg == "--corrupt-ack" && hasValue)
+            ok = parseInt(argv[++i], o.corruptAckOfBlock);
+        else if (arg == "--erase-ms" && hasValue)
+            ok = parseInt(argv[++i], o.eraseMs);
+        else if (arg == "--disconnect-after" && hasValue)
+            ok = parseInt(argv[++i], o.disconnectAfterBlocks);
+        else if (arg == "--port" && hasValue)
+            ok = parseInt(argv[++i], o.tcpPort);
+        else if (arg == "--status-period" && hasValue)
+            ok = parseInt(argv[++i], o.statusPeriodMs);
+        else
+            ok = false;
+        if (!ok) {
+            usage();
+            return 2;
+        }
+    }
+    BootloaderSimulator sim(tcp ? SimLink::Tcp : SimLink::Pty, o);
+    std::signal(SIGINT, [](int) { g_stop = 1; });
+    std::signal(SIGTERM, [](int) { g_stop = 1; });
+    if (tcp)
+        std::cout << "127.0.0.1:" << sim.tcpPort() << std::endl;
+    else
+        std::cout << sim.devicePath() << std::endl;
+    sim.start();
+    int shownBlocks = -1, shownEnds = 0;
+    bool shownBoot = false;
+    while (!g_stop) {
+        sim.waitUntil([](const BootloaderReport&) { return false; },
+                      std::chrono::milliseconds(200));
+        const BootloaderReport r = sim.report();
+        if (r.bootPhase && !shownBoot && !tcp)
+            std::cerr << "boot-loader running (line at " << sim.lineSpeed() << " baud)\n";
+        shownBoot = r.bootPhase;
+        if (r.blocks != shownBlocks && r.blocks > 0)
+            std::cerr << "received " << r.image.size() << " of " << r.announcedLength << " bytes\n";
+        shownBlocks = r.blocks;
+        if (r.ends != shownEnds) {
+            std::fprintf(
+                stderr, "transfer ended: %zu bytes, announced %u with CRC 0x%04X: %s (result %d)\n",
+                r.image.size(), r.announcedLength, r.announcedCrc,
+                r.verified ? "length and CRC verified" : "NOT verified", r.endResult);
+            shownEnds = r.ends;
+        }
+        if (r.disconnected) {
+            std::cerr << "disconnected as asked\n";
+            break;
+        }
+    }
+    sim.stop();
+    return 0;
+}
+
+} // namespace kalv::sim
