@@ -57,6 +57,11 @@ void TfrmShow::FormClose() {
     main_.state().BattAlertShown = false;
 }
 
+void TfrmShow::reject() {
+    FormClose();
+    QDialog::reject();
+}
+
 void TfrmShow::closeEvent(QCloseEvent* event) {
     FormClose();
     QDialog::closeEvent(event);

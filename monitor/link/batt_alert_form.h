@@ -28,6 +28,10 @@ public:
 
     void FormClose();
 
+    // Escape hides a dialog without a close event: it lets the alert be
+    // raised again like the close box does.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -10,6 +10,7 @@
 #include "tools/sim/rectifier_record.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -141,4 +142,17 @@ TEST_F(RectifierStatusFormTest, DueTestRaisesTheAlertOnceUntilItsWindowCloses) {
     alert->close();
     EXPECT_FALSE(form->state().BattAlertShown);
     ASSERT_TRUE(waitFor([&] { return alert->isVisible(); })); // raised again by the stream
+}
+
+TEST_F(RectifierStatusFormTest, EscapeClosesTheAlertAndLetsItBeRaisedAgain) {
+    sim::RectifierRecord r;
+    r.lastTest = "20260315";
+    sim.addStream({'R', r.data(), 100});
+    TfrmShow* alert = form->forms().frmShow;
+    ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(alert, &escape);
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_FALSE(form->state().BattAlertShown);
+    ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
 }
