@@ -55,7 +55,9 @@ CFirmwareDlg::~CFirmwareDlg() {
         // Last resort: the owner normally waits for workerEnded() before it goes.
         shared_.m_bSessionEnd = true;
         events_.setClosing(true);
-        while (!worker_->wait(10))
+        // The events processed here may include the worker's end, which
+        // releases worker_.
+        while (worker_ && !worker_->wait(10))
             QCoreApplication::processEvents();
     }
 }

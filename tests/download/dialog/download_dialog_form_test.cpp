@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -452,4 +453,50 @@ TEST_F(DownloadDialogTest, ClosingDuringADownloadWaitsForTheWorker) {
     EXPECT_TRUE(page.shared().m_bSessionEnd);
     ASSERT_TRUE(test::waitFor([&] { return !dlg->isVisible(); }));
     EXPECT_FALSE(page.threadBusy());
+}
+
+TEST_F(DownloadDialogTest, PageDestroyedDuringADownloadWaitsForItsWorkerToEnd) {
+    // The worker's end is reported to the page while the page is being
+    // destroyed: its last object goes only once the page has seen the end.
+    struct LastObject : QObject {
+        std::atomic<bool>* endSeen = nullptr;
+        ~LastObject() override {
+            QDeadlineTimer deadline(5000);
+            while (!*endSeen && !deadline.hasExpired())
+                std::this_thread::yield();
+        }
+    };
+    std::atomic<bool> endSeen{false};
+    std::atomic<bool> ended{false};
+    auto page = std::make_unique<CFirmwareDlg>();
+    page->setDownloadThreadProc([&](const DownloadStart& start) {
+        while (!start.shared->m_bSessionEnd)
+            std::this_thread::yield();
+        auto* last = new LastObject;
+        last->endSeen = &endSeen;
+        last->deleteLater(); // goes after the thread has reported its end
+        ended = true;
+    });
+    const QString good = writeHex(dir, "fw.hex", 64);
+    page->setFileChooser([&] { return good; });
+    PageUi(page.get()).btnBrowse->click();
+    PageUi(page.get()).btnStart->click();
+    ASSERT_TRUE(page->threadBusy());
+
+    struct EndWatcher : QObject {
+        QObject* page = nullptr;
+        std::atomic<bool>* endSeen = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched == page && event->type() == QEvent::MetaCall)
+                *endSeen = true;
+            return false;
+        }
+    } watcher;
+    watcher.page = page.get();
+    watcher.endSeen = &endSeen;
+    qApp->installEventFilter(&watcher);
+    page.reset();
+    qApp->removeEventFilter(&watcher);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(endSeen);
 }
