@@ -361,9 +361,10 @@ TEST_F(DownloadDialogTest, DownloadStopAndWorkerEndDriveTheControls) {
     EXPECT_TRUE(ui.btnStop->isEnabled());
     EXPECT_FALSE(DlgUi(&dlg).radioSerial->isEnabled());
     EXPECT_FALSE(DlgUi(&dlg).comboComPort->isEnabled());
-    ASSERT_TRUE(test::waitFor([&] { return ui.lblStatus->text() == "Firmware downloading..."; }));
+    // The worker's three reports arrive in order; wait for the last of them.
+    ASSERT_TRUE(test::waitFor([&] { return ui.progressDownload->value() == 100; }));
+    EXPECT_EQ(ui.lblStatus->text(), "Firmware downloading...");
     EXPECT_EQ(ui.progressDownload->maximum(), 256);
-    EXPECT_EQ(ui.progressDownload->value(), 100);
 
     // A second START while the worker runs does nothing.
     ui.btnStart->setEnabled(true);
