@@ -106,7 +106,6 @@ void TMain_Form::wireButtons() {
     };
     for (const auto& [button, handler] : bindings)
         connect(button, &QAbstractButton::clicked, this, handler);
-    ui_->Exit->setShortcut(QKeySequence(QStringLiteral("Alt+X")));
     connect(Timer1, &QTimer::timeout, this, &TMain_Form::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TMain_Form::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &TMain_Form::Timer3Timer);
