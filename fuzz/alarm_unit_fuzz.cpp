@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     AlarmCache alarms;
     const AlarmCache before = alarms;
-    const StatusView k = decodeAlarmBits(alarms, device, record);
-    if (k.error && (!k.lamps.empty() || !k.texts.empty() || !(before == alarms)))
+    const RecordView k = decodeAlarmBits(alarms, device, record);
+    if (k.error && (!k.colours.empty() || !k.texts.empty() || !(before == alarms)))
         std::abort();
 
-    const StatusView u = decodeUnitStatus(alarms, device, record);
+    const RecordView u = decodeUnitStatus(alarms, device, record);
     for (const auto& [name, text] : u.texts)
         if (text.size() > 32)
             std::abort();

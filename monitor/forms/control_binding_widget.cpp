@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace kalv::monitor {
@@ -15,7 +14,9 @@ void ControlBinding::combo(ComboModel& model, QComboBox* widget) {
     widget->setInsertPolicy(QComboBox::NoInsert);
     connect(widget, &QComboBox::activated, this,
             [&model](int index) { model.setItemIndex(index); });
-    connect(widget->lineEdit(), &QLineEdit::textEdited, this,
+    // Every change of the shown text, the list's completion of a typed text
+    // included, so that what is sent is what the combo shows.
+    connect(widget, &QComboBox::editTextChanged, this,
             [&model](const QString& text) { model.setText(text); });
     pushers_.push_back([&model, widget] {
         const QSignalBlocker block(widget);

@@ -15,7 +15,7 @@ void ComboModel::setItemIndex(int index) {
 }
 
 void ComboModel::setText(const QString& value) {
-    itemIndex = -1;
+    itemIndex = static_cast<int>(items.indexOf(value));
     text = value;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The state of a setting form's controls, kept apart from the widgets so that
 // the form's handlers are plain logic. They behave as the program's controls
-// do: an editable combo whose text was typed or set has no chosen item, a
-// radio group may have none, and a radio group runs its click handler when
+// do: an editable combo whose text was typed or set outside its list has no
+// chosen item, a radio group may have none, and a radio group runs its click handler when
 // its chosen item changes, also when code changes it.
 #include <QString>
 #include <QStringList>
@@ -18,7 +18,8 @@ struct ComboModel {
 
     // An index outside the list leaves no item chosen and an empty text.
     void setItemIndex(int index);
-    // Text typed or set by code: no item is chosen.
+    // Text typed or set by code: the item of that text is chosen, none when
+    // the text is no item of the list.
     void setText(const QString& value);
     bool hasItem() const { return itemIndex >= 0 && itemIndex < items.size(); }
     // The chosen item's index, or nullopt when none is chosen.

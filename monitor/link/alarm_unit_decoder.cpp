@@ -14,6 +14,14 @@ QString numbered(const char* stem, int n) {
     return QLatin1String(stem) + QString::number(n);
 }
 
+void lamp(RecordView& v, const QString& name, Lamp colour) {
+    v.colours[name] = colour;
+}
+
+void show(RecordView& v, const QString& name, const QString& text) {
+    v.texts[name] = text;
+}
+
 QString inOut(bool in) {
     return in ? QStringLiteral("IN ") : QStringLiteral("OUT ");
 }
@@ -30,69 +38,69 @@ private:
     std::array<int, kAlarmBitsLength + 1> d_;
 };
 
-void batteryLamps(StatusView& v, AlarmCache& a, const DeviceCache& dev, const AlarmDigits& c) {
+void batteryLamps(RecordView& v, AlarmCache& a, const DeviceCache& dev, const AlarmDigits& c) {
     const bool c9 = c[9] != 0;
     const bool gatesOpen = dev.LowVoltGate1 != 0 && dev.LowVoltGate2 != 0;
-    v.lamp("OV", c.lamp(1, 2));
-    v.lamp("BDCH", c9 ? c.lamp(7, 2) : Lamp::Gray);
-    v.lamp("BE", c9 && gatesOpen ? c.lamp(1, 8) : Lamp::Gray);
+    lamp(v, "OV", c.lamp(1, 2));
+    lamp(v, "BDCH", c9 ? c.lamp(7, 2) : Lamp::Gray);
+    lamp(v, "BE", c9 && gatesOpen ? c.lamp(1, 8) : Lamp::Gray);
     a.Lvd1Installed = c.bit(9, 1);
-    v.lamp("BR1", a.Lvd1Installed ? c.lamp(2, 1) : Lamp::Gray);
+    lamp(v, "BR1", a.Lvd1Installed ? c.lamp(2, 1) : Lamp::Gray);
     a.Batt1BreakerInstalled = c.bit(9, 2);
-    v.lamp("BF1", a.Batt1BreakerInstalled ? c.lamp(2, 2) : Lamp::Gray);
+    lamp(v, "BF1", a.Batt1BreakerInstalled ? c.lamp(2, 2) : Lamp::Gray);
     a.Lvd2Installed = c.bit(9, 4);
-    v.lamp("BR2", a.Lvd2Installed ? c.lamp(2, 4) : Lamp::Gray);
+    lamp(v, "BR2", a.Lvd2Installed ? c.lamp(2, 4) : Lamp::Gray);
     a.Batt2BreakerInstalled = c.bit(9, 8);
-    v.lamp("BF2", a.Batt2BreakerInstalled ? c.lamp(2, 8) : Lamp::Gray);
-    v.lamp("DNFB", c.lamp(5, 1));
-    v.lamp("BLTF2", dev.ExtBattCount == 2 ? c.lamp(5, 2) : Lamp::Gray);
+    lamp(v, "BF2", a.Batt2BreakerInstalled ? c.lamp(2, 8) : Lamp::Gray);
+    lamp(v, "DNFB", c.lamp(5, 1));
+    lamp(v, "BLTF2", dev.ExtBattCount == 2 ? c.lamp(5, 2) : Lamp::Gray);
     a.BattTemp1Installed = c.bit(10, 1);
-    v.lamp("BTEMP1", a.BattTemp1Installed ? c.lamp(5, 4) : Lamp::Gray);
-    v.lamp("RTEMP", c.lamp(5, 8));
+    lamp(v, "BTEMP1", a.BattTemp1Installed ? c.lamp(5, 4) : Lamp::Gray);
+    lamp(v, "RTEMP", c.lamp(5, 8));
     const bool bank1 = c.bit(9, 1 | 2);
-    v.lamp("BK1_CEL1", bank1 ? c.lamp(6, 1) : Lamp::Gray);
-    v.lamp("BK1_CEL2", bank1 ? c.lamp(6, 2) : Lamp::Gray);
+    lamp(v, "BK1_CEL1", bank1 ? c.lamp(6, 1) : Lamp::Gray);
+    lamp(v, "BK1_CEL2", bank1 ? c.lamp(6, 2) : Lamp::Gray);
     const bool bank2 = c.bit(9, 4 | 8);
-    v.lamp("BK2_CEL1", bank2 ? c.lamp(6, 4) : Lamp::Gray);
-    v.lamp("BK2_CEL2", bank2 ? c.lamp(6, 8) : Lamp::Gray);
-    v.lamp("Arm_Cmu", c.lamp(7, 1));
-    v.lamp("SC", c.lamp(7, 4));
+    lamp(v, "BK2_CEL1", bank2 ? c.lamp(6, 4) : Lamp::Gray);
+    lamp(v, "BK2_CEL2", bank2 ? c.lamp(6, 8) : Lamp::Gray);
+    lamp(v, "Arm_Cmu", c.lamp(7, 1));
+    lamp(v, "SC", c.lamp(7, 4));
 }
 
-void shelfAndUnitLamps(StatusView& v, AlarmCache& a, const AlarmDigits& c) {
+void shelfAndUnitLamps(RecordView& v, AlarmCache& a, const AlarmDigits& c) {
     for (int n = 1; n <= 4; ++n) {
         a.rmInstalled(n) = c.bit(11, 1 << (n - 1));
-        v.text(numbered("pnlRM", n), inOut(a.rmInstalled(n)));
+        show(v, numbered("pnlRM", n), inOut(a.rmInstalled(n)));
     }
     a.AcUpperInstalled = c.bit(12, 4);
-    v.text("pnlAC1", inOut(a.AcUpperInstalled));
+    show(v, "pnlAC1", inOut(a.AcUpperInstalled));
     a.AcLowerInstalled = c.bit(12, 8);
-    v.text("pnlAC2", inOut(a.AcLowerInstalled));
+    show(v, "pnlAC2", inOut(a.AcLowerInstalled));
     for (int n = 1; n <= 4; ++n) {
         const int mask = 1 << (n - 1);
         const bool absent = c.bit(4, mask) || a.shelfOfUnit(n) == 0;
         a.unitPresent(n) = absent ? 0 : 1;
-        v.lamp(numbered("UF", n), absent ? Lamp::Gray : c.lamp(3, mask));
+        lamp(v, numbered("UF", n), absent ? Lamp::Gray : c.lamp(3, mask));
     }
-    v.lamp("AF_U", a.AcUpperInstalled ? c.lamp(7, 8) : Lamp::Gray);
-    v.lamp("AF_L", a.AcLowerInstalled ? c.lamp(8, 1) : Lamp::Gray);
+    lamp(v, "AF_U", a.AcUpperInstalled ? c.lamp(7, 8) : Lamp::Gray);
+    lamp(v, "AF_L", a.AcLowerInstalled ? c.lamp(8, 1) : Lamp::Gray);
 }
 
-void outputAndDryLamps(StatusView& v, const DeviceCache& dev, const AlarmDigits& c) {
+void outputAndDryLamps(RecordView& v, const DeviceCache& dev, const AlarmDigits& c) {
     const bool gatesBoth = dev.LowVoltGate1 == 1 && dev.LowVoltGate2 == 1;
-    v.lamp("UV", gatesBoth ? Lamp::Gray : c.lamp(1, 4));
-    v.lamp("HW_A2", gatesBoth ? Lamp::Gray : c.lamp(13, 2));
-    v.lamp("HW_A1", c.lamp(13, 1));
-    v.lamp("HW_A3", c.lamp(13, 4));
-    v.lamp("HW_A4", c.lamp(13, 8));
-    v.lamp("BHTF", dev.ExtBattCount == 0 ? Lamp::Gray : c.lamp(8, 2));
-    v.lamp("BLTF", dev.ExtBattCount == 0 ? Lamp::Gray : c.lamp(8, 4));
-    v.lamp("BHTF2", dev.ExtBattCount == 2 ? c.lamp(8, 8) : Lamp::Gray);
+    lamp(v, "UV", gatesBoth ? Lamp::Gray : c.lamp(1, 4));
+    lamp(v, "HW_A2", gatesBoth ? Lamp::Gray : c.lamp(13, 2));
+    lamp(v, "HW_A1", c.lamp(13, 1));
+    lamp(v, "HW_A3", c.lamp(13, 4));
+    lamp(v, "HW_A4", c.lamp(13, 8));
+    lamp(v, "BHTF", dev.ExtBattCount == 0 ? Lamp::Gray : c.lamp(8, 2));
+    lamp(v, "BLTF", dev.ExtBattCount == 0 ? Lamp::Gray : c.lamp(8, 4));
+    lamp(v, "BHTF2", dev.ExtBattCount == 2 ? c.lamp(8, 8) : Lamp::Gray);
 }
 
 // Cuts the next field and converts it; nullopt (with the error set) when it
 // is no number.
-std::optional<int> nextNumber(QByteArray& rest, int width, const QString& what, StatusView& v,
+std::optional<int> nextNumber(QByteArray& rest, int width, const QString& what, RecordView& v,
                               int (*convert)(const QByteArray&)) {
     const QByteArray field = CutHead(rest, width);
     try {
@@ -103,8 +111,8 @@ std::optional<int> nextNumber(QByteArray& rest, int width, const QString& what, 
     }
 }
 
-void unitLamps(StatusView& v, AlarmCache& a, const DeviceCache& dev, int n, int bits) {
-    const auto set = [&](const char* stem, Lamp colour) { v.lamp(numbered(stem, n), colour); };
+void unitLamps(RecordView& v, AlarmCache& a, const DeviceCache& dev, int n, int bits) {
+    const auto set = [&](const char* stem, Lamp colour) { lamp(v, numbered(stem, n), colour); };
     if (a.unitPresent(n) != 1 || a.shelfOfUnit(n) != 1) {
         for (const char* stem : {"UV", "FF", "OT", "OV", "OC", "AF", "SD", "DR"})
             set(stem, Lamp::Gray);
@@ -134,8 +142,8 @@ void unitLamps(StatusView& v, AlarmCache& a, const DeviceCache& dev, int n, int 
 
 } // namespace
 
-StatusView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const QByteArray& data) {
-    StatusView view;
+RecordView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const QByteArray& data) {
+    RecordView view;
     if (data.size() < kAlarmBitsLength) {
         view.error =
             QStringLiteral("alarm bits record of %1 characters, 14 expected").arg(data.size());
@@ -158,25 +166,25 @@ StatusView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const 
     return view;
 }
 
-StatusView decodeUnitStatus(AlarmCache& a, const DeviceCache& device, const QByteArray& data) {
-    StatusView v;
+RecordView decodeUnitStatus(AlarmCache& a, const DeviceCache& device, const QByteArray& data) {
+    RecordView v;
     QByteArray rest = data.left(kUnitStatusLength);
     for (int n = 1; n <= 4; ++n) {
         const auto volt = nextNumber(rest, 3, numbered("DC voltage of unit ", n), v, decimalField);
         if (!volt)
             return v;
         a.unitDcVolt(n) = *volt;
-        v.text(numbered("pnlVolt", n),
-               a.unitAcFail(n) == 1 ? QStringLiteral("0 V ") : FormatTenths(*volt, 'V') + " ");
+        show(v, numbered("pnlVolt", n),
+             a.unitAcFail(n) == 1 ? QStringLiteral("0 V ") : FormatTenths(*volt, 'V') + " ");
     }
     for (int n = 1; n <= 4; ++n) {
         const auto amp = nextNumber(rest, 3, numbered("current of unit ", n), v, decimalField);
         if (!amp)
             return v;
-        v.text(numbered("pnlAmp", n), FormatTenths(*amp, 'A') + " ");
+        show(v, numbered("pnlAmp", n), FormatTenths(*amp, 'A') + " ");
     }
     for (int n = 1; n <= 4; ++n)
-        v.text(numbered("pnlTemp", n), QString::fromLatin1(CutHead(rest, 4)) + " C ");
+        show(v, numbered("pnlTemp", n), QString::fromLatin1(CutHead(rest, 4)) + " C ");
     for (int n = 1; n <= 4; ++n) {
         const auto bits = nextNumber(rest, 2, numbered("status bits of unit ", n), v, hexField);
         if (!bits)
@@ -188,7 +196,7 @@ StatusView decodeUnitStatus(AlarmCache& a, const DeviceCache& device, const QByt
         if (!ac)
             return v;
         a.unitAcVolt(n) = *ac;
-        v.text(numbered("pnlACVolt", n), QString::number(*ac) + "V ");
+        show(v, numbered("pnlACVolt", n), QString::number(*ac) + "V ");
     }
     return v;
 }

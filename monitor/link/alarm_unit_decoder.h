@@ -4,6 +4,7 @@
 #include "monitor/link/alarm_cache.h"
 #include "monitor/link/device_cache.h"
 #include "monitor/link/lamp.h"
+#include "monitor/link/record_view.h"
 
 #include <QByteArray>
 
@@ -16,10 +17,10 @@ inline constexpr qsizetype kUnitStatusLength = 60;
 // The alarm bits record. All 14 digits are read before anything is set: a
 // record that is short or holds a character that is no hex digit changes
 // nothing and comes back with only an error.
-StatusView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const QByteArray& data);
+RecordView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const QByteArray& data);
 
 // The unit status record, field by field. A field that is no number stops the
 // decoding there; what was set before it stays set (in the cache and the view).
-StatusView decodeUnitStatus(AlarmCache& alarms, const DeviceCache& device, const QByteArray& data);
+RecordView decodeUnitStatus(AlarmCache& alarms, const DeviceCache& device, const QByteArray& data);
 
 } // namespace kalv::monitor

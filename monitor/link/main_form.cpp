@@ -388,18 +388,18 @@ void TMain_Form::placeStatusWidgets() {
 
 // The view goes onto the sheets whatever happened; a record that could not be
 // read is then reported to the dispatcher, which logs it.
-void TMain_Form::applyAlarmView(const StatusView& view) {
-    statusApplier_->apply(view.toRecordView());
+void TMain_Form::showDecoded(const RecordView& view) {
+    applyRecordView(view);
     if (view.error)
         throw std::runtime_error(view.error->toStdString());
 }
 
 void TMain_Form::ShowAlarmBits(const Reply& reply) {
-    applyAlarmView(decodeAlarmBits(state_, state_, reply.ReplyData));
+    showDecoded(decodeAlarmBits(state_, state_, reply.ReplyData));
 }
 
 void TMain_Form::ShowUnitStatus(const Reply& reply) {
-    applyAlarmView(decodeUnitStatus(state_, state_, reply.ReplyData));
+    showDecoded(decodeUnitStatus(state_, state_, reply.ReplyData));
 }
 
 void TMain_Form::History_Display(const Reply&) {}

@@ -131,7 +131,7 @@ private:
     void wireButtons();
     void registerReplyHandlers();
     void placeStatusWidgets();
-    void applyAlarmView(const StatusView& view);
+    void showDecoded(const RecordView& view);
     void DispatchReply();
     void onLinkLost(const QString& message);
     bool SendFrame(const QByteArray& payload) override;

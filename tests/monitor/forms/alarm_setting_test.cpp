@@ -133,3 +133,33 @@ TEST_F(AlarmSettingTest, ComboWithoutAnItemIsRefusedWhenEnabledAndZeroWhenNot) {
         EXPECT_EQ(s.RequestKind, KindIdle);
     }
 }
+
+TEST_F(AlarmSettingTest, TypedTextThatIsAnItemChoosesItAndOtherTextChoosesNone) {
+    struct Case {
+        ComboModel AlarmSetting::*combo;
+        CheckModel AlarmSetting::*box;
+        const char* typed;
+        int pos;
+        const char* sent; // nullptr: refused
+    } cases[] = {{&AlarmSetting::cbbBLT, &AlarmSetting::cbBLT, "-5", 15, "025"},
+                 {&AlarmSetting::cbbBLT2, &AlarmSetting::cbBLT2, "20", 26, "020"},
+                 {&AlarmSetting::cbbOV, &AlarmSetting::cbDCOV, "57.5  ", 0, "575"},
+                 {&AlarmSetting::cbbBLT, &AlarmSetting::cbBLT, "-6", 15, nullptr},
+                 {&AlarmSetting::cbbOV, &AlarmSetting::cbDCOV, "57.5", 0, nullptr}};
+    for (const auto& c : cases) {
+        AlarmSetting g;
+        g.FormCreate(s);
+        g.BitBtn3Click();
+        (g.*c.combo).setText(QString::fromLatin1(c.typed));
+        (g.*c.box).checked = true;
+        s.RequestKind = KindIdle;
+        const auto error = g.btnSettingClick(s);
+        if (!c.sent) {
+            EXPECT_TRUE(error) << c.typed;
+            EXPECT_EQ(s.RequestKind, KindIdle) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(error, std::nullopt) << c.typed;
+        EXPECT_EQ(s.CommandPayload.mid(c.pos, 3), c.sent) << c.typed;
+    }
+}

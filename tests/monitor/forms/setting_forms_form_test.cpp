@@ -142,6 +142,22 @@ TEST_F(SettingForms, TypedTextHasNoChosenItemAndATickedBoxRefusesIt) {
     EXPECT_EQ(form->state().RequestKind, KindIdle);
 }
 
+TEST_F(SettingForms, TheChargeLimitSentIsTheOneTheComboShowsAfterCompletion) {
+    withModal(child(*form, "Setting"), [&](QDialog& d) {
+        child(d, "BitBtn3")->click();
+        auto* limit = child<QComboBox>(d, "cbCHLimit");
+        QApplication::setActiveWindow(&d);
+        limit->lineEdit()->setFocus();
+        limit->lineEdit()->clear();
+        QTest::keyClicks(limit->lineEdit(), "2"); // the list completes it to its item "20"
+        ASSERT_EQ(limit->currentText(), "20");
+        child<QCheckBox>(d, "cbCH_Limit")->setChecked(true);
+        child(d, "btnSetting")->click();
+    });
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form->state().SetupPayload.mid(6, 3), "020");
+}
+
 TEST_F(SettingForms, AlarmFormFollowsTheShelfRuleAndSendsItsPayload) {
     form->comPort().open();
     sim.sendFrame('K', sim::AlarmBitsRecord().set(12, 4 | 8).set(11, 1).set(9, 1).text());

@@ -14,24 +14,35 @@ namespace {
 
 constexpr Lamp R = Lamp::Red, L = Lamp::Lime, G = Lamp::Gray;
 
+// The colour or text a decoding gave a control, if it reached it.
+std::optional<Lamp> lampOf(const RecordView& v, const QString& name) {
+    const auto it = v.colours.find(name);
+    return it == v.colours.end() ? std::nullopt : std::optional<Lamp>(it->second);
+}
+
+std::optional<QString> textOf(const RecordView& v, const QString& name) {
+    const auto it = v.texts.find(name);
+    return it == v.texts.end() ? std::nullopt : std::optional<QString>(it->second);
+}
+
 QByteArray bytes(const std::string& s) {
     return QByteArray::fromStdString(s);
 }
 
 struct Decoders : ::testing::Test {
     MonitorState s;
-    StatusView k(const AlarmBitsRecord& r) { return decodeAlarmBits(s, s, bytes(r.text())); }
-    StatusView u(const std::array<UnitReading, 4>& units) {
+    RecordView k(const AlarmBitsRecord& r) { return decodeAlarmBits(s, s, bytes(r.text())); }
+    RecordView u(const std::array<UnitReading, 4>& units) {
         return decodeUnitStatus(s, s, bytes(kalv::sim::unitStatusRecord(units)));
     }
     // Both shelves in and every unit present.
     void shelvesIn() { ASSERT_FALSE(k(AlarmBitsRecord().set(12, 4 | 8)).error); }
 };
 
-void expectLamps(const StatusView& v, std::initializer_list<std::pair<const char*, Lamp>> want,
+void expectLamps(const RecordView& v, std::initializer_list<std::pair<const char*, Lamp>> want,
                  const char* what) {
     for (const auto& [name, colour] : want)
-        EXPECT_EQ(v.lampOf(name), colour) << what << ": " << name;
+        EXPECT_EQ(lampOf(v, name), colour) << what << ": " << name;
 }
 
 } // namespace
@@ -117,19 +128,19 @@ TEST_F(Decoders, LowVoltageGatesDecideBatteryLowAndOutputLowLamps) {
 
 TEST_F(Decoders, TemperatureSensorLampFollowsItsInstalledBit) {
     auto v = k(AlarmBitsRecord().digit(5, 4));
-    EXPECT_EQ(v.lampOf("BTEMP1"), G);
+    EXPECT_EQ(lampOf(v, "BTEMP1"), G);
     EXPECT_EQ(s.BattTemp1Installed, 0);
     v = k(AlarmBitsRecord().digit(5, 4).digit(10, 1));
-    EXPECT_EQ(v.lampOf("BTEMP1"), R);
+    EXPECT_EQ(lampOf(v, "BTEMP1"), R);
     EXPECT_EQ(s.BattTemp1Installed, 1);
 }
 
 TEST_F(Decoders, ShelvesOutGreyEveryUnitAndTheNextUnitRecordGreysTheirLamps) {
     const auto v = k(AlarmBitsRecord().digit(3, 0xF).digit(7, 8).digit(8, 1).digit(11, 0x5));
     for (const char* name : {"pnlAC1", "pnlAC2", "pnlRM2", "pnlRM4"})
-        EXPECT_EQ(v.textOf(name), "OUT ") << name;
-    EXPECT_EQ(v.textOf("pnlRM1"), "IN ");
-    EXPECT_EQ(v.textOf("pnlRM3"), "IN ");
+        EXPECT_EQ(textOf(v, name), "OUT ") << name;
+    EXPECT_EQ(textOf(v, "pnlRM1"), "IN ");
+    EXPECT_EQ(textOf(v, "pnlRM3"), "IN ");
     expectLamps(v, {{"AF_U", G}, {"AF_L", G}, {"UF1", G}, {"UF2", G}, {"UF3", G}, {"UF4", G}},
                 "shelves out");
     EXPECT_EQ(s.Unit1Present + s.Unit2Present + s.Unit3Present + s.Unit4Present, 0);
@@ -140,7 +151,7 @@ TEST_F(Decoders, ShelvesOutGreyEveryUnitAndTheNextUnitRecordGreysTheirLamps) {
     const auto w = u({alarmed, alarmed, alarmed, alarmed});
     for (const char* stem : {"UV", "FF", "OT", "OV", "OC", "AF", "SD", "DR"})
         for (int n = 1; n <= 4; ++n)
-            EXPECT_EQ(w.lampOf(stem + QString::number(n)), G) << stem << n;
+            EXPECT_EQ(lampOf(w, stem + QString::number(n)), G) << stem << n;
     EXPECT_EQ(s.Unit1AcFail, 0); // absent units keep their flag
 }
 
@@ -154,10 +165,10 @@ TEST_F(Decoders, UnitMarkedNotInstalledGreysOnlyThatUnit) {
     UnitReading alarmed;
     alarmed.statusBits = 0x40;
     const auto w = u({alarmed, alarmed, alarmed, alarmed});
-    EXPECT_EQ(w.lampOf("FF1"), G);
-    EXPECT_EQ(w.lampOf("DR1"), G);
-    EXPECT_EQ(w.lampOf("FF2"), R);
-    EXPECT_EQ(w.lampOf("FF4"), R);
+    EXPECT_EQ(lampOf(w, "FF1"), G);
+    EXPECT_EQ(lampOf(w, "DR1"), G);
+    EXPECT_EQ(lampOf(w, "FF2"), R);
+    EXPECT_EQ(lampOf(w, "FF4"), R);
 }
 
 TEST_F(Decoders, UnreadableAlarmBitsRecordChangesNothing) {
@@ -167,7 +178,7 @@ TEST_F(Decoders, UnreadableAlarmBitsRecordChangesNothing) {
                                    QByteArray("00 00000000000"), QByteArray()}) {
         const auto v = decodeAlarmBits(s, s, data);
         EXPECT_TRUE(v.error) << data.constData();
-        EXPECT_TRUE(v.lamps.empty() && v.texts.empty()) << data.constData();
+        EXPECT_TRUE(v.colours.empty() && v.texts.empty()) << data.constData();
     }
     EXPECT_TRUE(static_cast<const AlarmCache&>(s) == before);
     // Lower case digits and characters after the 14th are fine.
@@ -184,17 +195,17 @@ TEST_F(Decoders, UnitPanelsShowVoltsAmpsTemperaturesAndAcVolts) {
     units[3] = {536, 7, "  9 ", 0, 231};
     const auto v = u(units);
     ASSERT_FALSE(v.error);
-    EXPECT_EQ(v.textOf("pnlVolt1"), "54.0 V ");
-    EXPECT_EQ(v.textOf("pnlVolt2"), "0.5 V ");
-    EXPECT_EQ(v.textOf("pnlAmp1"), "12.5 A ");
-    EXPECT_EQ(v.textOf("pnlAmp2"), "0 A ");
-    EXPECT_EQ(v.textOf("pnlAmp3"), "99.9 A ");
-    EXPECT_EQ(v.textOf("pnlTemp1"), "25.3 C ");
-    EXPECT_EQ(v.textOf("pnlTemp3"), "abcd C ");
-    EXPECT_EQ(v.textOf("pnlTemp4"), "  9  C ");
-    EXPECT_EQ(v.textOf("pnlACVolt1"), "220V ");
-    EXPECT_EQ(v.textOf("pnlACVolt2"), "50V ");
-    EXPECT_EQ(v.textOf("pnlACVolt3"), "0V ");
+    EXPECT_EQ(textOf(v, "pnlVolt1"), "54.0 V ");
+    EXPECT_EQ(textOf(v, "pnlVolt2"), "0.5 V ");
+    EXPECT_EQ(textOf(v, "pnlAmp1"), "12.5 A ");
+    EXPECT_EQ(textOf(v, "pnlAmp2"), "0 A ");
+    EXPECT_EQ(textOf(v, "pnlAmp3"), "99.9 A ");
+    EXPECT_EQ(textOf(v, "pnlTemp1"), "25.3 C ");
+    EXPECT_EQ(textOf(v, "pnlTemp3"), "abcd C ");
+    EXPECT_EQ(textOf(v, "pnlTemp4"), "  9  C ");
+    EXPECT_EQ(textOf(v, "pnlACVolt1"), "220V ");
+    EXPECT_EQ(textOf(v, "pnlACVolt2"), "50V ");
+    EXPECT_EQ(textOf(v, "pnlACVolt3"), "0V ");
     EXPECT_EQ(s.UnitDcVolt4, 536);
     EXPECT_EQ(s.UnitAcVolt2, 50);
 }
@@ -206,14 +217,14 @@ TEST_F(Decoders, AcFailLightsItsLampsAndZeroesTheNextVoltPanel) {
     units[0].acVolt = 230;
     auto v = u(units);
     expectLamps(v, {{"AF1", R}, {"UV1", R}, {"SD1", R}, {"DR1", L}, {"AF2", L}}, "AC fail");
-    EXPECT_EQ(v.textOf("pnlVolt1"), "54.0 V "); // the flag of the previous record was 0
+    EXPECT_EQ(textOf(v, "pnlVolt1"), "54.0 V "); // the flag of the previous record was 0
     EXPECT_EQ(s.Unit1AcFail, 1);
 
     units[0].statusBits = 0x00;
     v = u(units);
-    EXPECT_EQ(v.textOf("pnlVolt1"), "0 V ");
+    EXPECT_EQ(textOf(v, "pnlVolt1"), "0 V ");
     EXPECT_EQ(s.Unit1AcFail, 0);
-    EXPECT_EQ(u(units).textOf("pnlVolt1"), "54.0 V ");
+    EXPECT_EQ(textOf(u(units), "pnlVolt1"), "54.0 V ");
 }
 
 TEST_F(Decoders, DryContactLampFollowsTheAcVoltageOfThePreviousRecord) {
@@ -228,7 +239,7 @@ TEST_F(Decoders, DryContactLampFollowsTheAcVoltageOfThePreviousRecord) {
         u(units);
         units[0].statusBits = c.bits;
         units[0].acVolt = 230; // this record's value is read only by the next one
-        EXPECT_EQ(u(units).lampOf("DR1"), c.dr) << c.previousAc << " " << c.bits;
+        EXPECT_EQ(lampOf(u(units), "DR1"), c.dr) << c.previousAc << " " << c.bits;
     }
 }
 
@@ -246,7 +257,7 @@ TEST_F(Decoders, CurrentLimitLampIsGreyWhileBoostChargingBelowFiftyFourVolts) {
         std::array<UnitReading, 4> units;
         units[0].dcVoltTenths = c.dc;
         units[0].statusBits = 0x08;
-        EXPECT_EQ(u(units).lampOf("OC1"), c.oc) << c.mode << c.sign << c.dc;
+        EXPECT_EQ(lampOf(u(units), "OC1"), c.oc) << c.mode << c.sign << c.dc;
     }
 }
 
@@ -274,11 +285,11 @@ TEST_F(Decoders, UnitAbsentAfterAcFailKeepsShowingZeroVolts) {
     u(units);
     k(AlarmBitsRecord().digit(12, 8)); // upper shelf out
     units[0].statusBits = 0;
-    EXPECT_EQ(u(units).textOf("pnlVolt1"), "0 V ");
-    EXPECT_EQ(u(units).textOf("pnlVolt1"), "0 V ");
+    EXPECT_EQ(textOf(u(units), "pnlVolt1"), "0 V ");
+    EXPECT_EQ(textOf(u(units), "pnlVolt1"), "0 V ");
     shelvesIn();
     u(units);
-    EXPECT_EQ(u(units).textOf("pnlVolt1"), "54.0 V ");
+    EXPECT_EQ(textOf(u(units), "pnlVolt1"), "54.0 V ");
 }
 
 TEST_F(Decoders, BadUnitFieldStopsTheDecodingThereAndKeepsWhatCameBefore) {
@@ -288,15 +299,15 @@ TEST_F(Decoders, BadUnitFieldStopsTheDecodingThereAndKeepsWhatCameBefore) {
     const auto v = decodeUnitStatus(s, s, bytes(record));
     ASSERT_TRUE(v.error);
     EXPECT_TRUE(v.error->contains("unit 2"));
-    EXPECT_EQ(v.textOf("pnlVolt4"), "54.0 V ");
-    EXPECT_EQ(v.textOf("pnlAmp1"), "10.0 A ");
-    EXPECT_FALSE(v.textOf("pnlAmp2"));
+    EXPECT_EQ(textOf(v, "pnlVolt4"), "54.0 V ");
+    EXPECT_EQ(textOf(v, "pnlAmp1"), "10.0 A ");
+    EXPECT_FALSE(textOf(v, "pnlAmp2"));
     EXPECT_EQ(s.UnitDcVolt4, 540);
 
     // A short record: the AC voltage fields come out empty and fail.
     s.UnitAcVolt1 = 123;
     const auto w = decodeUnitStatus(s, s, bytes(kalv::sim::unitStatusRecord({}).substr(0, 48)));
     ASSERT_TRUE(w.error);
-    EXPECT_TRUE(w.lampOf("DR4"));
+    EXPECT_TRUE(lampOf(w, "DR4"));
     EXPECT_EQ(s.UnitAcVolt1, 123);
 }
