@@ -274,9 +274,13 @@ TEST(DownloadWorker, LinkThatDoesNotOpen) {
         Download d;
         DownloadRequest r = fastRequest(LinkKind::Lan, 8);
         r.lanPort = port;
+        r.waits.connectTests = 30;
+        const auto started = std::chrono::steady_clock::now();
         d.worker.start(r);
         ASSERT_TRUE(d.waitDone());
         EXPECT_EQ(d.messages, QStringList{"Cannot conneted Device."});
+        // A refused connection is waited for like one that never answers.
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(270));
         EXPECT_EQ(d.outcome, int(DownloadOutcome::NotOpened));
     }
 }
