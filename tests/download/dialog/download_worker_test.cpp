@@ -6,6 +6,7 @@
 #include "tools/sim/bootloader_sim.h"
 
 #include <QStringList>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace kalv::download;
@@ -254,6 +255,21 @@ TEST(DownloadWorker, StopMidTransfer) {
         EXPECT_EQ(d.messages, QStringList{"STOP UPDATE!"});
         EXPECT_EQ(d.outcome, int(DownloadOutcome::Stopped));
     }
+}
+
+TEST(DownloadWorker, StopDuringTheSpeedSwitchSendsOnlyTheStopRecord) {
+    Rig rig(SimLink::Pty, streaming(), 256);
+    rig.request.waits.afterReopenMs = 400; // STOP comes before the port is in use at 115200
+    Download d;
+    d.worker.start(rig.request);
+    ASSERT_TRUE(kalv::test::waitFor([&] { return rig.sim.lineSpeed() == 115200u; }, 5000));
+    d.worker.requestStop();
+    ASSERT_TRUE(d.waitDone());
+    const BootloaderReport r = rig.sim.report();
+    EXPECT_EQ(r.stops, 1);
+    EXPECT_EQ(r.infoRequests, 0) << "nothing but the stop record after STOP";
+    EXPECT_EQ(d.messages, QStringList{"STOP UPDATE!"});
+    EXPECT_EQ(d.outcome, int(DownloadOutcome::Stopped));
 }
 
 TEST(DownloadWorker, LinkThatDoesNotOpen) {
