@@ -93,6 +93,7 @@ public:
 
 private:
     bool apply(const DownloadEffects& fx);
+    void handleStop();
     bool loop(Link& link, bool serial);
     bool switchSpeed(SerialLink& link);
     DownloadOutcome normalEnd(Link& link);
@@ -146,6 +147,13 @@ bool Run::apply(const DownloadEffects& fx) {
     return fx.switchToBootPhase;
 }
 
+void Run::handleStop() {
+    if (control_.stopRequested && !stopHandled_ && !control_.sessionEnd) {
+        stopHandled_ = true;
+        apply(protocol_.Stop(now(), !control_.pageQueuesStopRecord));
+    }
+}
+
 bool Run::switchSpeed(SerialLink& link) {
     link.close();
     if (!pause(request_.waits.beforeReopenMs))
@@ -153,6 +161,8 @@ bool Run::switchSpeed(SerialLink& link) {
     if (!link.open(request_.comPort, kBootLoaderBaud))
         return false;
     pause(request_.waits.afterReopenMs);
+    // A STOP pressed during the switch goes first: then no info request follows it.
+    handleStop();
     apply(protocol_.SwitchDone(now()));
     return true;
 }
@@ -161,10 +171,7 @@ bool Run::loop(Link& link, bool serial) {
     std::array<std::uint8_t, kBufferSize> nTempBuff{};
     LineAssembly lines;
     while (!(control_.sessionEnd && control_.ring.IsEmpty())) {
-        if (control_.stopRequested && !stopHandled_ && !control_.sessionEnd) {
-            stopHandled_ = true;
-            apply(protocol_.Stop(now(), !control_.pageQueuesStopRecord));
-        }
+        handleStop();
         // Receiving goes before sending.
         const std::uint32_t n = link.read(nTempBuff.data(), nTempBuff.size());
         if (n > 0) {
@@ -234,10 +241,7 @@ DownloadOutcome Run::RunLanDownload() {
     control_.ring.Reset();
     apply(protocol_.Start(now())); // the frame waits in the ring for the connection
     for (int tests = 1; !link.LAN.IsConnected(); ++tests) {
-        if (control_.stopRequested && !stopHandled_) {
-            stopHandled_ = true;
-            apply(protocol_.Stop(now(), !control_.pageQueuesStopRecord));
-        }
+        handleStop();
         if (control_.sessionEnd) {
             control_.ring.Reset(); // nothing reached the device
             return normalEnd(link);

@@ -72,16 +72,18 @@ void CLANManager::noteConnectResult() {
 }
 
 void CLANManager::PumpMessage(int timeoutMs) {
-    if (m_socket < 0)
-        return;
     if (m_bConnecting) {
         pollfd p{m_socket, POLLOUT, 0};
         if (::poll(&p, 1, timeoutMs) > 0)
             noteConnectResult();
         return;
     }
-    if (!m_bConnected)
+    if (m_socket < 0 || !m_bConnected) {
+        // Nothing to watch (a failed connect, a closed socket): the wait still
+        // takes its time, so that the worker's connection wait keeps its length.
+        ::poll(nullptr, 0, timeoutMs);
         return;
+    }
     pollfd p{m_socket, 0, 0};
     if (::poll(&p, 1, timeoutMs) > 0 && (p.revents & (POLLERR | POLLHUP)))
         markLost();

@@ -45,7 +45,8 @@ public:
     bool ReceiveData(SLanData* packet);
 
     // Waits at most timeoutMs for the socket to report: completes a pending
-    // connect and notices a closed or reset connection.
+    // connect and notices a closed or reset connection. With nothing to watch
+    // (a failed connect, a closed socket) it waits the whole timeoutMs.
     void PumpMessage(int timeoutMs);
     // Waits at most timeoutMs for received bytes (or a close); true when there is
     // something to receive.

@@ -1,11 +1,13 @@
 // The simulated boot-loader itself: it must refuse what a real one could not
 // hear, or the end-to-end tests would prove nothing about the speed switch.
+#include "tools/sim/bootloader_cli.h"
 #include "tools/sim/bootloader_sim.h"
 
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
 
@@ -69,4 +71,13 @@ TEST(BootloaderSim, BootLoaderHearsOnlyAt115200) {
     program.send(encodeColonRecord({0x01, 0x13}));
     EXPECT_EQ(program.receive(200), encodeColonRecord({0x01, 0xA3, 0, 0, 0, 0, 0xFF, 0xFF}));
     EXPECT_EQ(sim.report().infoRequests, 1);
+}
+
+TEST(BootloaderSim, CommandLineReportsAPortItCannotListenOn) {
+    BootloaderSimulator holder(SimLink::Tcp); // keeps the port busy
+    std::string port = std::to_string(holder.tcpPort());
+    std::string args[] = {"kalv-sim", "--bootloader", "--tcp", "--port", port};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
+                    args[3].data(), args[4].data(), nullptr};
+    EXPECT_EQ(runBootloaderCli(5, argv), 1);
 }

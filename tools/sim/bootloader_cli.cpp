@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace kalv::sim {
@@ -83,7 +85,14 @@ int runBootloaderCli(int argc, char** argv) {
             return 2;
         }
     }
-    BootloaderSimulator sim(tcp ? SimLink::Tcp : SimLink::Pty, o);
+    std::unique_ptr<BootloaderSimulator> made;
+    try {
+        made = std::make_unique<BootloaderSimulator>(tcp ? SimLink::Tcp : SimLink::Pty, o);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n"; // a busy port or no pseudo-terminal: say so, exit 1
+        return 1;
+    }
+    BootloaderSimulator& sim = *made;
     std::signal(SIGINT, [](int) { g_stop = 1; });
     std::signal(SIGTERM, [](int) { g_stop = 1; });
     if (tcp)

@@ -6,6 +6,7 @@
 #include "tools/sim/bootloader_sim.h"
 
 #include <QStringList>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace kalv::download;
@@ -256,6 +257,21 @@ TEST(DownloadWorker, StopMidTransfer) {
     }
 }
 
+TEST(DownloadWorker, StopDuringTheSpeedSwitchSendsOnlyTheStopRecord) {
+    Rig rig(SimLink::Pty, streaming(), 256);
+    rig.request.waits.afterReopenMs = 400; // STOP comes before the port is in use at 115200
+    Download d;
+    d.worker.start(rig.request);
+    ASSERT_TRUE(kalv::test::waitFor([&] { return rig.sim.lineSpeed() == 115200u; }, 5000));
+    d.worker.requestStop();
+    ASSERT_TRUE(d.waitDone());
+    const BootloaderReport r = rig.sim.report();
+    EXPECT_EQ(r.stops, 1);
+    EXPECT_EQ(r.infoRequests, 0) << "nothing but the stop record after STOP";
+    EXPECT_EQ(d.messages, QStringList{"STOP UPDATE!"});
+    EXPECT_EQ(d.outcome, int(DownloadOutcome::Stopped));
+}
+
 TEST(DownloadWorker, LinkThatDoesNotOpen) {
     {
         qputenv("KALV_PORT_COM9", "/nonexistent/tty");
@@ -274,9 +290,13 @@ TEST(DownloadWorker, LinkThatDoesNotOpen) {
         Download d;
         DownloadRequest r = fastRequest(LinkKind::Lan, 8);
         r.lanPort = port;
+        r.waits.connectTests = 30;
+        const auto started = std::chrono::steady_clock::now();
         d.worker.start(r);
         ASSERT_TRUE(d.waitDone());
         EXPECT_EQ(d.messages, QStringList{"Cannot conneted Device."});
+        // A refused connection is waited for like one that never answers.
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(270));
         EXPECT_EQ(d.outcome, int(DownloadOutcome::NotOpened));
     }
 }

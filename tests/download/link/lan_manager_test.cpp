@@ -208,6 +208,11 @@ TEST(LanManager, ConnectToSilentPortNeverConnects) {
     lan.OpenClient(kLoopback, freePort()); // under way or refused at once
     EXPECT_FALSE(pumpUntil(lan, connected, 200));
     EXPECT_FALSE(lan.IsLost());
+    // The pump is the worker's wait step: it takes its time also once the connect has failed.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+        lan.PumpMessage(10);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
     SLanData packet;
     fill(packet, "x");
     EXPECT_FALSE(lan.SendData(&packet));
