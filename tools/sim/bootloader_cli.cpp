@@ -107,7 +107,7 @@ int runBootloaderCli(int argc, char** argv) {
                       std::chrono::milliseconds(200));
         const BootloaderReport r = sim.report();
         if (r.bootPhase && !shownBoot && !tcp)
-            std::cerr << "boot-loader running (line at " << sim.lineSpeed() << " baud)\n";
+            std::cerr << "boot-loader running (records are taken at 115200 baud only)\n";
         shownBoot = r.bootPhase;
         if (r.blocks != shownBlocks && r.blocks > 0)
             std::cerr << "received " << r.image.size() << " of " << r.announcedLength << " bytes\n";
