@@ -17,16 +17,19 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 
 void usage() {
-    std::cerr << "usage: kalv-sim [--ack accept|refuse|silent] [--battery RECORD18]\n"
-                 "                [--stream LETTER:DATA:PERIOD_MS]...\n"
-                 "                [--rectifier PERIOD_MS] [--rectifier-field NAME=VALUE]...\n"
-                 "--rectifier streams the rectifier status record (R) built from its\n"
-                 "defaults; --rectifier-field changes one field of it (names as in\n"
-                 "tools/sim/rectifier_record.h, e.g. chargeMode=2, snmp3.enabled=1).\n"
-                 "                [--alarms PERIOD_MS] [--units PERIOD_MS]\n"
-                 "--alarms streams the alarm bits record (K) of a controller with\n"
-                 "everything fitted and no alarm; --units streams the unit status\n"
-                 "record (U) of four units at 54.0 V, 10.0 A, 25.0 C and 220 V AC.\n";
+    std::cerr
+        << "usage: kalv-sim [--ack accept|refuse|silent] [--battery RECORD18]\n"
+           "                [--stream LETTER:DATA:PERIOD_MS]...\n"
+           "                [--rectifier PERIOD_MS] [--rectifier-field NAME=VALUE]...\n"
+           "                [--alarms PERIOD_MS] [--units PERIOD_MS]\n"
+           "       kalv-sim --bootloader [OPTIONS]   (the firmware download tool's peer)\n"
+           "\n"
+           "--rectifier streams the rectifier status record (R) built from its defaults;\n"
+           "--rectifier-field changes one field of it (names as in\n"
+           "tools/sim/rectifier_record.h, e.g. chargeMode=2, snmp3.enabled=1).\n"
+           "--alarms streams the alarm bits record (K) of a controller with everything\n"
+           "fitted and no alarm; --units streams the unit status record (U) of four\n"
+           "units at 54.0 V, 10.0 A, 25.0 C and 220 V AC.\n";
 }
 
 int parsePeriod(const char* text) {
