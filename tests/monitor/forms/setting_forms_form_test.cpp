@@ -6,6 +6,7 @@
 #include "monitor/link/main_form.h"
 #include "platform/com_port.h"
 #include "platform/message_box.h"
+#include "tests/support/monitor_fixture.h"
 #include "tests/support/wait.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/monitor_sim.h"
@@ -26,21 +27,7 @@ using kalv::test::waitFor;
 
 namespace {
 
-struct SettingForms : ::testing::Test {
-    void SetUp() override {
-        qputenv("KALV_PORT_COM1", QByteArray::fromStdString(sim.devicePath()));
-        setBoxInterceptor([this](const BoxRequest& r) {
-            boxes.push_back(r.text);
-            return BoxAnswer::Ok;
-        });
-        sim.start();
-        form = std::make_unique<TMain_Form>(clock);
-    }
-    void TearDown() override {
-        form.reset();
-        setBoxInterceptor({});
-        qunsetenv("KALV_PORT_COM1");
-    }
+struct SettingForms : test::MonitorFormFixture {
     // Presses a main-form button that opens a modal dialog, runs `inside`
     // while it is open, then closes it by its close box.
     void withModal(QAbstractButton* button, std::function<void(QDialog&)> inside) {
@@ -57,16 +44,10 @@ struct SettingForms : ::testing::Test {
         EXPECT_TRUE(found) << name;
         return found;
     }
-    QString log() { return child<QPlainTextEdit>(*form, "mmResult")->toPlainText(); }
     void connectLink() {
         child(*form, "btnConnect")->click();
         ASSERT_TRUE(form->comPort().isOpen());
     }
-
-    sim::MonitorSimulator sim;
-    FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
-    std::unique_ptr<TMain_Form> form;
-    std::vector<QString> boxes;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "monitor/link/serial_frame.h"
 #include "platform/com_port.h"
 #include "platform/message_box.h"
+#include "tests/support/monitor_fixture.h"
 #include "tests/support/wait.h"
 #include "tools/sim/monitor_sim.h"
 
@@ -24,28 +25,19 @@ using kalv::test::waitFor;
 
 namespace {
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public test::MonitorFormFixture {
 protected:
     void SetUp() override {
-        qputenv("KALV_PORT_COM1", QByteArray::fromStdString(sim.devicePath()));
-        setBoxInterceptor([this](const BoxRequest& r) {
-            boxes.push_back(r.text);
-            return BoxAnswer::Ok;
-        });
-        sim.start();
-        form = std::make_unique<TMain_Form>(clock);
+        MonitorFormFixture::SetUp();
         form->createStartupForms();
     }
     void TearDown() override {
-        form.reset();
-        setBoxInterceptor({});
-        qunsetenv("KALV_PORT_COM1");
+        MonitorFormFixture::TearDown();
         qunsetenv("KALV_PORT_COM2");
     }
     template <typename T = QAbstractButton> T* child(const char* name) {
-        return form->findChild<T*>(QString::fromLatin1(name));
+        return formChild<T>(name);
     }
-    QString log() { return child<QPlainTextEdit>("mmResult")->toPlainText(); }
     QString portPanel() {
         const auto labels = child<QStatusBar>("ComSetting")->findChildren<QLabel*>();
         return labels.isEmpty() ? QString() : labels.back()->text();
@@ -60,11 +52,6 @@ protected:
         });
         child(button)->click();
     }
-
-    sim::MonitorSimulator sim;
-    FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
-    std::unique_ptr<TMain_Form> form;
-    std::vector<QString> boxes;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "monitor/link/status_lamp_widget.h"
 #include "platform/com_port.h"
 #include "platform/message_box.h"
+#include "tests/support/monitor_fixture.h"
 #include "tests/support/wait.h"
 #include "tools/sim/monitor_sim.h"
 #include "tools/sim/rectifier_record.h"
@@ -21,20 +22,12 @@ using kalv::test::waitFor;
 
 namespace {
 
-class RectifierStatusFormTest : public ::testing::Test {
+class RectifierStatusFormTest : public test::MonitorFormFixture {
 protected:
     void SetUp() override {
-        qputenv("KALV_PORT_COM1", QByteArray::fromStdString(sim.devicePath()));
-        setBoxInterceptor([](const BoxRequest&) { return BoxAnswer::Ok; });
-        sim.start();
-        form = std::make_unique<TMain_Form>(clock);
+        MonitorFormFixture::SetUp();
         form->createStartupForms();
         ASSERT_TRUE(form->comPort().open());
-    }
-    void TearDown() override {
-        form.reset();
-        setBoxInterceptor({});
-        qunsetenv("KALV_PORT_COM1");
     }
     QString text(const char* name) {
         auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
@@ -44,10 +37,6 @@ protected:
     bool showsTime(const char* t) {
         return waitFor([&] { return text("pnlTime") == QString::fromLatin1(t); });
     }
-
-    sim::MonitorSimulator sim;
-    FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
-    std::unique_ptr<TMain_Form> form;
 };
 
 } // namespace
