@@ -5,6 +5,7 @@
 #include "download/dialog/link_choice.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
+#include "tests/support/hex_file.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
@@ -77,27 +78,8 @@ SSerInfo port(const QString& friendly, const QString& path = "/dev/null") {
     return e;
 }
 
-// A HEX file of n bytes of data from 0x4000 on, in 16-byte records.
 QString writeHex(const QTemporaryDir& dir, const QString& name, int n) {
-    QString text;
-    for (int at = 0; at < n; at += 16) {
-        const int count = std::min(16, n - at);
-        const unsigned address = 0x4000 + unsigned(at);
-        unsigned sum = unsigned(count) + (address >> 8) + (address & 0xFF);
-        text += QString::asprintf(":%02X%04X00", count, address);
-        for (int i = 0; i < count; ++i) {
-            const unsigned b = unsigned(at + i) & 0xFF;
-            sum += b;
-            text += QString::asprintf("%02X", b);
-        }
-        text += QString::asprintf("%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
-    }
-    text += ":00000001FF\r\n";
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text.toLatin1());
-    return path;
+    return test::writeHexFile(dir.filePath(name), n);
 }
 
 class DownloadDialogTest : public ::testing::Test {

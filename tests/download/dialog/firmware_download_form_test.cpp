@@ -4,14 +4,17 @@
 #include "download/dialog/firmwaredlg.h"
 #include "download/dialog/link_choice.h"
 #include "platform/message_box.h"
+#include "tests/support/hex_file.h"
 #include "tests/support/wait.h"
 #include "tools/sim/bootloader_sim.h"
 
+#include "tests/support/hex_file.h"
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace kalv;
@@ -25,25 +28,8 @@ namespace {
 
 // A HEX file of n data bytes from 0x4000 on; byte i is (i * 13 + 5) & 0xFF.
 QString writeHex(const QTemporaryDir& dir, int n) {
-    QString text;
-    for (int at = 0; at < n; at += 16) {
-        const int count = std::min(16, n - at);
-        const unsigned address = 0x4000 + unsigned(at);
-        unsigned sum = unsigned(count) + (address >> 8) + (address & 0xFF);
-        text += QString::asprintf(":%02X%04X00", count, address);
-        for (int i = 0; i < count; ++i) {
-            const unsigned b = unsigned((at + i) * 13 + 5) & 0xFF;
-            sum += b;
-            text += QString::asprintf("%02X", b);
-        }
-        text += QString::asprintf("%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
-    }
-    text += ":00000001FF\r\n";
-    const QString path = dir.filePath("fw.hex");
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text.toLatin1());
-    return path;
+    return test::writeHexFile(dir.filePath("fw.hex"), n,
+                              [](int i) { return std::uint8_t((i * 13 + 5) & 0xFF); });
 }
 
 template <typename T> T* child(QWidget* parent, const char* name) {
