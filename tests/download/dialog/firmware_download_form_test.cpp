@@ -8,7 +8,6 @@
 #include "tests/support/wait.h"
 #include "tools/sim/bootloader_sim.h"
 
-#include "tests/support/hex_file.h"
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
