@@ -8,6 +8,7 @@
 #include "ui_com_port_form.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace kalv::monitor {
@@ -72,6 +73,14 @@ void TfrmComPort::Btn_Cancel() {
 
 void TfrmComPort::FormClose() {
     returnToIdleIfPaused(main_.state());
+}
+
+void TfrmComPort::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        ui_->BitBtn2->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmComPort::done(int result) {

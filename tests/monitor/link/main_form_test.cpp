@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using namespace kalv;
@@ -208,6 +209,30 @@ TEST_F(MainFormTest, ComPortDialogCancelAndCloseBox) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Escape works the Cancel button and Return the OK button, as the dialog's
+// bitmap buttons of those kinds do; only the close box leaves the port closed.
+TEST_F(MainFormTest, ComPortDialogKeysWorkItsButtons) {
+    sim::MonitorSimulator second;
+    qputenv("KALV_PORT_COM2", QByteArray::fromStdString(second.devicePath()));
+    struct Case {
+        Qt::Key key;
+        int item;
+        const char* port;
+    };
+    for (const Case& c : {Case{Qt::Key_Escape, 1, "COM1"}, Case{Qt::Key_Return, 1, "COM2"}}) {
+        pressWithModal("Port", [&] {
+            auto* dialog = qobject_cast<TfrmComPort*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->selectIndex(c.item);
+            QTest::keyClick(dialog, c.key);
+        });
+        EXPECT_TRUE(form->comPort().isOpen()) << c.port;
+        EXPECT_EQ(form->comPort().deviceName(), c.port);
+        EXPECT_EQ(form->state().RequestKind, KindIdle);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(MainFormTest, BlinkTimersToggleWithTheirPeriods) {
     auto* initCharge = child<QLabel>("Lab_Init_charge");
     auto* manual = child<QLabel>("Label_Dch");
@@ -228,4 +253,21 @@ TEST_F(MainFormTest, BlinkTimersToggleWithTheirPeriods) {
     EXPECT_TRUE(shown3[11 - 1]);
     EXPECT_FALSE(shown3[16 - 1]);
     EXPECT_TRUE(shown3[21 - 1]);
+}
+
+TEST_F(MainFormTest, TxAndRxLampsLightFor100MsAfterTraffic) {
+    auto* tx = formChild<QWidget>("pnl_TX");
+    auto* rx = formChild<QWidget>("pnl_RX");
+    const auto shown = [](QWidget* lamp) {
+        const QImage image = lamp->grab().toImage();
+        return image.pixelColor(image.width() / 2, 1);
+    };
+    EXPECT_EQ(shown(tx), QColor(0x80, 0x80, 0x00)); // clOlive
+    EXPECT_EQ(shown(rx), QColor(0x00, 0x80, 0x00)); // clGreen
+    child("btnConnect")->click();
+    ASSERT_TRUE(form->queue(KindCharger, "1"));
+    ASSERT_TRUE(waitFor([&] { return shown(tx) == QColor(Qt::yellow); }));
+    ASSERT_TRUE(waitFor([&] { return shown(rx) == QColor(0x00, 0xFF, 0x00); })); // the ack
+    EXPECT_TRUE(waitFor([&] { return shown(tx) == QColor(0x80, 0x80, 0x00); }, 1000));
+    EXPECT_TRUE(waitFor([&] { return shown(rx) == QColor(0x00, 0x80, 0x00); }, 1000));
 }
