@@ -34,7 +34,9 @@ std::optional<QString> HandleSettingAck(MonitorState& s, const Reply& reply, con
     if (answer != '1' && answer != '0')
         return std::nullopt;
     const std::uint8_t kind = kindOfLetter(reply.ReplyCommand);
-    if (s.RequestKind == KindIdle || (kind != KindIdle && s.RequestKind == kind))
+    // A command of that letter still waiting to be sent is newer than this answer.
+    const bool answersHeldCommand = kind != KindIdle && s.RequestKind == kind && s.SendPending == 0;
+    if (s.RequestKind == KindIdle || answersHeldCommand)
         returnToIdle(s);
     const QString text = answer == '1' ? QStringLiteral("Setting Sucess! <<---")
                                        : QStringLiteral("Setting Fail! <<---");

@@ -32,7 +32,8 @@ inline constexpr char kAckLetters[] = "CGIJMNOSTX";
 
 // A setting acknowledgement: the log line for "1" or "0" (nullopt for any
 // other first character, which leaves the countdown running). The slot
-// returns to idle only when it is idle or still holds that letter's command.
+// returns to idle only when it is idle or holds that letter's command already
+// sent (a command of that letter still waiting to be sent stays).
 std::optional<QString> HandleSettingAck(MonitorState& s, const Reply& reply, const QString& now);
 
 // A battery-test record: stores its first 18 characters, marks the record as

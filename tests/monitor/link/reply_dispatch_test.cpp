@@ -13,9 +13,11 @@ const QString kNow = QStringLiteral("2026-12-16 10:00:00");
 TEST(SettingAck, LogsSuccessFailureAndIgnoresOtherAnswers) {
     MonitorState s;
     queueCommand(s, KindCharger, "x");
+    s.SendPending = 0; // sent
     EXPECT_EQ(HandleSettingAck(s, {'O', "1"}, kNow), "Setting Sucess! <<---" + kNow);
     EXPECT_EQ(s.RequestKind, KindIdle);
     queueCommand(s, KindCharger, "x");
+    s.SendPending = 0;
     EXPECT_EQ(HandleSettingAck(s, {'O', "0"}, kNow), "Setting Fail! <<---" + kNow);
     queueCommand(s, KindCharger, "x");
     s.ReplyWaitTicks = 2;
@@ -47,6 +49,17 @@ TEST(SettingAck, LateAckIsLoggedButLeavesANewerRequestAlone) {
         EXPECT_EQ(s.RequestKind, c.kindAfter) << int(c.kindBefore) << c.letter;
         EXPECT_EQ(s.SendPending, c.kindAfter == KindIdle ? 1 : 0);
     }
+}
+
+// A command of the same letter that is queued but not yet sent is newer than
+// any acknowledgement that can arrive: the ack is logged and the command stays.
+TEST(SettingAck, LateAckLeavesAnUnsentCommandOfItsLetter) {
+    MonitorState s;
+    queueCommand(s, KindCharger, "new");
+    EXPECT_EQ(HandleSettingAck(s, {'O', "1"}, kNow), "Setting Sucess! <<---" + kNow);
+    EXPECT_EQ(s.RequestKind, KindCharger);
+    EXPECT_EQ(s.SendPending, 1);
+    EXPECT_EQ(s.SetupPayload, "new");
 }
 
 TEST(BattTestLoad, StoresTheFirst18Characters) {
