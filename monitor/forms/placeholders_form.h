@@ -13,6 +13,12 @@ class TMain_Form;
 class PlaceholderForm : public QDialog {
 public:
     PlaceholderForm(TMain_Form& main, const char* className, const QString& caption);
+
+    // Closing returns the scheduler to idle while it is still paused for this dialog.
+    void done(int result) override;
+
+private:
+    TMain_Form& main_;
 };
 
 #define KALV_PLACEHOLDER_FORM(Class, Caption)                                                      \

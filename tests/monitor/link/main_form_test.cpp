@@ -84,6 +84,8 @@ TEST_F(MainFormTest, ButtonsThatPauseAndButtonsThatDoNot) {
         std::uint8_t during = 0;
         pressWithModal(c.button, [&] { during = form->state().RequestKind; });
         EXPECT_EQ(during, c.pauses ? KindPaused : KindCharger) << c.button;
+        // Closed by the close box: a pause ends, a held command stays.
+        EXPECT_EQ(form->state().RequestKind, c.pauses ? KindIdle : KindCharger) << c.button;
     }
 }
 
