@@ -7,7 +7,7 @@
 namespace kalv {
 
 ComPort::ComPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
-    connect(port_, &QSerialPort::readyRead, this, [this] { emit rxChar(port_->bytesAvailable()); });
+    connect(port_, &QSerialPort::readyRead, this, &ComPort::onReadyRead);
     connect(port_, &QSerialPort::bytesWritten, this, &ComPort::txChar);
     connect(port_, &QSerialPort::errorOccurred, this, &ComPort::onError);
 }
@@ -59,9 +59,20 @@ bool ComPort::isOpen() const {
     return port_->isOpen();
 }
 
+// The serial port announces no bytes that arrive while a receive handler runs
+// a nested event loop (a modal box): they are delivered here once it returns,
+// as one chunk, as long as the handler reads what it is told of.
+void ComPort::onReadyRead() {
+    do {
+        readSinceRxChar_ = false;
+        emit rxChar(port_->bytesAvailable());
+    } while (readSinceRxChar_ && port_->isOpen() && port_->bytesAvailable() > 0);
+}
+
 QByteArray ComPort::readAll() {
     if (!port_->isOpen())
         return {};
+    readSinceRxChar_ = true;
     const QByteArray bytes = port_->readAll();
     if (!bytes.isEmpty())
         emit afterRead(bytes);

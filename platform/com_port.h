@@ -42,11 +42,13 @@ signals:
 
 private:
     void onError();
+    void onReadyRead();
 
     QSerialPort* port_;
     QString deviceName_ = QStringLiteral("COM1");
     int baudRate_ = 57600;
     QString lastError_;
+    bool readSinceRxChar_ = false;
 };
 
 } // namespace kalv

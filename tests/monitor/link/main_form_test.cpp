@@ -124,6 +124,24 @@ TEST_F(MainFormTest, StatusFramesAreReceivedWithoutTheScheduler) {
     EXPECT_EQ(form->state().BattTestSettings, "111122223333444455");
 }
 
+// A reply handler that runs a nested event loop (a modal box) must not leave
+// the bytes that arrived meanwhile unread until the controller sends again.
+TEST_F(MainFormTest, BytesArrivingWhileAHandlerWaitsAreReadAfterIt) {
+    form->comPort().open();
+    bool nested = false;
+    form->setBattTestLoaded([&] {
+        if (nested)
+            return;
+        nested = true;
+        sim.sendFrame('O', "1");
+        waitFor([] { return false; }, 200);
+        EXPECT_FALSE(log().contains("Setting Sucess!")); // read after this handler
+    });
+    sim.sendFrame('L', "111122223333444455");
+    ASSERT_TRUE(waitFor([&] { return nested; }));
+    EXPECT_TRUE(waitFor([&] { return log().contains("Setting Sucess! <<---"); }, 1000));
+}
+
 TEST_F(MainFormTest, CommandQueuedBeforeConnectIsNeverSent) {
     form->queue(KindCharger, "1");
     child("btnConnect")->click();
