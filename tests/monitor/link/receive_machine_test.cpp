@@ -1,5 +1,6 @@
 #include "monitor/link/receive_machine.h"
 #include "monitor/link/serial_frame.h"
+#include "tests/support/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,10 @@ using namespace kalv::monitor;
 
 namespace {
 
+using kalv::test::bytes;
+
 QByteArray raw(std::initializer_list<unsigned char> list) {
-    QByteArray out;
-    for (unsigned char c : list)
-        out += char(c);
-    return out;
+    return bytes(list);
 }
 
 // Feeds the chunks in order and returns the replies "letter:data" delivered.
@@ -41,8 +41,8 @@ TEST(ReceiveMachine, ChunkingsTable) {
     };
     const Case cases[] = {
         {"whole frame", {O1}, {"O:1"}},
-        {"bad checksum discarded", {raw({0x02, 'O', '1', 0x03, 0x81})}, {}},
-        {"split in three", {raw({0x02, 'O'}), raw({'1', 0x03}), raw({0x80})}, {"O:1"}},
+        {"bad checksum discarded", {bytes({0x02, 'O', '1', 0x03, 0x81})}, {}},
+        {"split in three", {bytes({0x02, 'O'}), bytes({'1', 0x03}), bytes({0x80})}, {"O:1"}},
         {"byte by byte",
          [] {
              std::vector<QByteArray> v;
@@ -54,14 +54,14 @@ TEST(ReceiveMachine, ChunkingsTable) {
         {"two frames in one chunk", {O1 + R}, {"O:1", "R:12345"}},
         {"second frame split over chunks", {O1 + R.left(3), R.mid(3)}, {"O:1", "R:12345"}},
         {"garbage, bad frame, good frame",
-         {QByteArray("xx\x01") + raw({0x02, 'O', '1', 0x03, 0x00}) + O1},
+         {QByteArray("xx\x01") + bytes({0x02, 'O', '1', 0x03, 0x00}) + O1},
          {"O:1"}},
         {"stx inside data kept",
-         {SerialFrame(raw({'R', 'a', 0x02, 'b'}))},
+         {SerialFrame(bytes({'R', 'a', 0x02, 'b'}))},
          {"R:a\x02"
           "b"}},
         {"noise before a frame ignored", {QByteArray("\x03\x03zz") + O1}, {"O:1"}},
-        {"no letter passes the checksum", {raw({0x02, 0x03, 0x00})}, {"\x03:"}},
+        {"no letter passes the checksum", {bytes({0x02, 0x03, 0x00})}, {"\x03:"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(deliver(c.chunks), c.expected) << c.name;
@@ -77,7 +77,7 @@ TEST(ReceiveMachine, ChecksumBytesThatLookLikeControlCharacters) {
 }
 
 TEST(ReceiveMachine, OverflowReturnsToIdleAndFindsTheNextFrame) {
-    QByteArray runaway = raw({0x02, 'R'}) + QByteArray(ReceiveState::kMaxFrame + 10, '7');
+    QByteArray runaway = bytes({0x02, 'R'}) + QByteArray(ReceiveState::kMaxFrame + 10, '7');
     EXPECT_EQ(deliver({runaway, O1}), std::vector<std::string>{"O:1"});
     // A frame just under the bound is still delivered whole.
     const QByteArray data(ReceiveState::kMaxFrame - 2, '5');
@@ -97,7 +97,7 @@ TEST(ReceiveMachine, ReplyDataIsExactlyTheFrameData) {
 
 TEST(ReceiveMachine, ResetKeepsNothingPending) {
     ReceiveState rx;
-    receiveChunk(rx, raw({0x02, 'O', '1'}));
+    receiveChunk(rx, bytes({0x02, 'O', '1'}));
     EXPECT_EQ(rx.RxState, RxInFrame);
     rx.resetReceive();
     // The stale half frame is dropped at the next STX.

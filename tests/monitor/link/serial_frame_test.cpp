@@ -1,17 +1,11 @@
 #include "monitor/link/serial_frame.h"
+#include "tests/support/bytes.h"
 
 #include <gtest/gtest.h>
 
 using namespace kalv::monitor;
 
-namespace {
-QByteArray bytes(std::initializer_list<unsigned char> list) {
-    QByteArray out;
-    for (unsigned char c : list)
-        out += char(c);
-    return out;
-}
-} // namespace
+using kalv::test::bytes;
 
 TEST(SerialFrame, BuildsStxPayloadEtxAndChecksum) {
     struct Case {
