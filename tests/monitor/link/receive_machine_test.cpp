@@ -10,9 +10,6 @@ namespace {
 
 using kalv::test::bytes;
 
-QByteArray raw(std::initializer_list<unsigned char> list) {
-    return bytes(list);
-}
 
 // Feeds the chunks in order and returns the replies "letter:data" delivered.
 std::vector<std::string> deliver(const std::vector<QByteArray>& chunks) {
