@@ -63,18 +63,23 @@ AlarmEffects AlarmHistoryProtocol::Start() {
 }
 
 AlarmEffects AlarmHistoryProtocol::Line(std::span<const std::uint8_t> line) {
-    AlarmEffects fx;
     std::uint8_t nRecvData[kRecordBufferSize];
     const std::size_t n = ParseRecord(line, nRecvData, sizeof nRecvData);
     if (n == 0)
+        return {};
+    return Reply(std::span(nRecvData, n - 1)); // without the checksum byte
+}
+
+AlarmEffects AlarmHistoryProtocol::Reply(std::span<const std::uint8_t> payload) {
+    AlarmEffects fx;
+    if (payload.size() < 2)
         return fx;
-    const std::size_t length = n - 1; // without the checksum byte
-    switch (nRecvData[1]) {
+    switch (payload[1]) {
     case ALM_RSP_COUNT:
-        OnHistoryCountReply(fx, nRecvData, length);
+        OnHistoryCountReply(fx, payload.data(), payload.size());
         break;
     case ALM_RSP_RECORD:
-        OnHistoryRecordReply(fx, nRecvData, length);
+        OnHistoryRecordReply(fx, payload.data(), payload.size());
         break;
     case ALM_RSP_CLEAR:
         OnHistoryClearReply(fx);

@@ -71,6 +71,8 @@ public:
     AlarmEffects Start();
     // One complete colon line (':' to LF).
     AlarmEffects Line(std::span<const std::uint8_t> line);
+    // One checked reply payload (address, code, fields; no checksum byte).
+    AlarmEffects Reply(std::span<const std::uint8_t> payload);
     // A pass with nothing received and nothing to send.
     AlarmEffects Idle();
     // Bytes arrived or went out: the idle passes count from 0 again.

@@ -66,15 +66,20 @@ void RegisterMonitorProtocol::Start(std::uint32_t now) {
 }
 
 RegisterEffects RegisterMonitorProtocol::Line(std::span<const std::uint8_t> line) {
-    RegisterEffects fx;
     std::array<std::uint8_t, kRecordBufferSize> nRecvData{};
     const std::size_t n = ParseRecord(line, nRecvData.data(), nRecvData.size());
     if (n == 0)
+        return {};
+    return Reply(std::span(nRecvData.data(), n - 1)); // without the checksum byte
+}
+
+RegisterEffects RegisterMonitorProtocol::Reply(std::span<const std::uint8_t> payload) {
+    RegisterEffects fx;
+    if (payload.size() < 2)
         return fx;
-    const std::size_t length = n - 1; // without the checksum byte
-    if (nRecvData[1] == MON_CMD_READ_REGS)
-        OnReadRegistersReply(fx, nRecvData.data(), length);
-    else if (nRecvData[1] == MON_CMD_WRITE_REG)
+    if (payload[1] == MON_CMD_READ_REGS)
+        OnReadRegistersReply(fx, payload.data(), payload.size());
+    else if (payload[1] == MON_CMD_WRITE_REG)
         OnWriteRegisterReply(fx);
     return fx;
 }

@@ -84,6 +84,8 @@ public:
     void Start(std::uint32_t now);
     // One complete colon line (':' to LF).
     RegisterEffects Line(std::span<const std::uint8_t> line);
+    // One checked reply payload (address, code, fields; no checksum byte).
+    RegisterEffects Reply(std::span<const std::uint8_t> payload);
     // A pass with nothing received and nothing to send.
     RegisterEffects Idle(std::uint32_t now);
 
