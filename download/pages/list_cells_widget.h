@@ -1,0 +1,16 @@
+#pragma once
+// Cell texts of the pages' result lists.
+#include <QString>
+#include <QTableWidget>
+
+namespace kalv::download {
+
+// Sets a cell's text, making its item when the row has none yet.
+inline void SetCell(QTableWidget& list, int row, int column, const QString& text) {
+    if (QTableWidgetItem* item = list.item(row, column))
+        item->setText(text);
+    else
+        list.setItem(row, column, new QTableWidgetItem(text));
+}
+
+} // namespace kalv::download
