@@ -76,6 +76,8 @@ void CAlarmDlg::showEffects(const AlarmEffects& fx) {
         SetCell(*ui_->listHistory, fx.row->row, 0, fx.row->index);
         SetCell(*ui_->listHistory, fx.row->row, 1, fx.row->date);
         SetCell(*ui_->listHistory, fx.row->row, 2, fx.row->alarm);
+        FitColumnTo(*ui_->listHistory, 1, fx.row->date);
+        FitColumnTo(*ui_->listHistory, 2, fx.row->alarm);
     }
     if (fx.message)
         showBox(this, BoxKind::Information, QString::fromLatin1(kBoxTitle), *fx.message);

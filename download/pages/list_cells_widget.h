@@ -13,4 +13,11 @@ inline void SetCell(QTableWidget& list, int row, int column, const QString& text
         list.setItem(row, column, new QTableWidgetItem(text));
 }
 
+// Widens a column so that the text fits without being cut.
+inline void FitColumnTo(QTableWidget& list, int column, const QString& text) {
+    const int needed = list.fontMetrics().horizontalAdvance(text) + 12;
+    if (list.columnWidth(column) < needed)
+        list.setColumnWidth(column, needed);
+}
+
 } // namespace kalv::download
