@@ -22,12 +22,6 @@ constexpr AlarmBit kAlarmBits[] = {
     {3, 3, "[DOOR Open]"},
 };
 
-void QueueRecord(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> payload) {
-    char record[RecordLength(4)];
-    const std::size_t length = EncodeRecord(payload.data(), payload.size(), record, sizeof record);
-    out.insert(out.end(), record, record + length);
-}
-
 } // namespace
 
 SAlarmHistoryRecord DecodeAlarmRecord(const std::uint8_t* b) {
@@ -55,8 +49,7 @@ QString AlarmBitsText(const std::array<std::uint8_t, 4>& alarm) {
 AlarmEffects AlarmHistoryProtocol::Start() {
     AlarmEffects fx;
     const std::uint8_t code = m_nMode == AlarmMode::Clear ? ALM_CMD_CLEAR : ALM_CMD_COUNT;
-    const std::uint8_t payload[] = {DEVICE_ADDRESS, code};
-    QueueRecord(fx.toSend, payload);
+    fx.request = {DEVICE_ADDRESS, code};
     m_bSessionEnd = false;
     idlePasses_ = 0;
     return fx;
@@ -139,9 +132,8 @@ void AlarmHistoryProtocol::OnHistoryClearReply(AlarmEffects& fx) {
 }
 
 void AlarmHistoryProtocol::RequestHistoryRecord(AlarmEffects& fx) const {
-    std::uint8_t payload[4] = {DEVICE_ADDRESS, ALM_CMD_RECORD};
-    WriteU16BE(payload + 2, m_wRecordIndex);
-    QueueRecord(fx.toSend, payload);
+    fx.request = {DEVICE_ADDRESS, ALM_CMD_RECORD, 0, 0};
+    WriteU16BE(&fx.request[2], m_wRecordIndex);
 }
 
 void AlarmHistoryProtocol::end(AlarmEffects& fx) {

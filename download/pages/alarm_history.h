@@ -54,7 +54,7 @@ struct AlarmRow {
 };
 
 struct AlarmEffects {
-    std::vector<std::uint8_t> toSend;
+    std::vector<std::uint8_t> request;   // the payload of the record to send; empty: none
     std::optional<QString> countText;    // static 1055
     std::optional<QString> scanningText; // static 1056
     std::optional<std::size_t> rowCount; // bring the list to this many rows

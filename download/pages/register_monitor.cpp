@@ -23,13 +23,6 @@ std::vector<std::uint8_t> SixBytePayload(std::uint8_t code, std::uint32_t first,
     return payload;
 }
 
-void QueueRecord(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& payload) {
-    std::array<char, kRecordBufferSize> record{};
-    const std::size_t length =
-        EncodeRecord(payload.data(), payload.size(), record.data(), record.size());
-    out.insert(out.end(), record.begin(), record.begin() + std::ptrdiff_t(length));
-}
-
 } // namespace
 
 QString RegisterStatusText(int successCount, int failCount) {
@@ -136,14 +129,14 @@ void RegisterMonitorProtocol::RequestReadRegisters(RegisterEffects& fx, const Mo
                                                    std::uint32_t now) {
     m_dwStartAddress = ParseHex(edits.address);
     m_dwQuantity = ParseDecimal(edits.quantity);
-    QueueRecord(fx.toSend, ReadRegistersPayload(m_dwStartAddress, m_dwQuantity));
+    fx.request = ReadRegistersPayload(m_dwStartAddress, m_dwQuantity);
     m_bReadPending = true;
     m_dwReadSentTime = now;
 }
 
 void RegisterMonitorProtocol::RequestWriteRegister(RegisterEffects& fx, const RegisterWrite& write,
                                                    std::uint32_t now) {
-    QueueRecord(fx.toSend, WriteRegisterPayload(write.address, write.value));
+    fx.request = WriteRegisterPayload(write.address, write.value);
     m_bWritePending = true;
     m_dwWriteSentTime = now;
 }

@@ -59,7 +59,7 @@ struct RegisterRow {
 };
 
 struct RegisterEffects {
-    std::vector<std::uint8_t> toSend;
+    std::vector<std::uint8_t> request; // the payload of the record to send; empty: none
     // A read reply: the list's new rows (every row rewritten).
     std::optional<std::vector<RegisterRow>> rows;
     std::optional<QString> status; // status line

@@ -11,8 +11,9 @@ using kalv::sim::Bytes;
 
 namespace {
 
-std::string Text(const std::vector<std::uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
+// The record of a request payload on the wire.
+std::string Wire(const std::vector<std::uint8_t>& payload) {
+    return kalv::sim::encodeColonRecord(payload);
 }
 
 std::vector<std::uint8_t> Reply(const Bytes& payload) {
@@ -68,12 +69,12 @@ TEST(AlarmHistory, DateShowsEachByteUnsignedWithoutLeadingZeros) {
 
 TEST(AlarmHistory, ReadAsksForTheCountThenEachRecordInTurn) {
     AlarmHistoryProtocol protocol(AlarmMode::Read);
-    EXPECT_EQ(Text(protocol.Start().toSend), ":0130CF\r\n");
+    EXPECT_EQ(Wire(protocol.Start().request), ":0130CF\r\n");
     AlarmEffects fx = protocol.Line(Reply(CountReply(3, 200)));
     EXPECT_EQ(fx.countText, QStringLiteral("Alarm History Count : 3 / 200"));
     EXPECT_EQ(fx.rowCount, 3u);
     EXPECT_EQ(fx.scanningText, QStringLiteral("Scanning..."));
-    EXPECT_EQ(Text(fx.toSend), ":01310000CE\r\n");
+    EXPECT_EQ(Wire(fx.request), ":01310000CE\r\n");
     for (int i = 0; i < 3; ++i) {
         fx = protocol.Line(Reply(RecordReply({26, 1, std::uint8_t(i + 1), 8, 30, 0, 0x01})));
         ASSERT_TRUE(fx.row.has_value());
@@ -84,7 +85,7 @@ TEST(AlarmHistory, ReadAsksForTheCountThenEachRecordInTurn) {
         EXPECT_EQ(fx.finished, i == 2);
     }
     EXPECT_EQ(fx.scanningText, QString());
-    EXPECT_TRUE(fx.toSend.empty());
+    EXPECT_TRUE(fx.request.empty());
     EXPECT_TRUE(protocol.sessionEnd());
 }
 
@@ -95,7 +96,7 @@ TEST(AlarmHistory, RecordsAreAskedForByTheirIndexHighByteFirst) {
     AlarmEffects fx;
     for (int i = 0; i < 257; ++i)
         fx = protocol.Line(Reply(RecordReply({})));
-    EXPECT_EQ(Text(fx.toSend), ":01310101CC\r\n");
+    EXPECT_EQ(Wire(fx.request), ":01310101CC\r\n");
 }
 
 TEST(AlarmHistory, ACountOfZeroShowsItsBoxAndLeavesTheList) {
@@ -105,13 +106,13 @@ TEST(AlarmHistory, ACountOfZeroShowsItsBoxAndLeavesTheList) {
     EXPECT_EQ(fx.countText, QStringLiteral("Alarm History Count : 0 / 200"));
     EXPECT_EQ(fx.message, QStringLiteral("알람이력이 존재하지 않습니다."));
     EXPECT_FALSE(fx.rowCount.has_value());
-    EXPECT_TRUE(fx.toSend.empty());
+    EXPECT_TRUE(fx.request.empty());
     EXPECT_TRUE(fx.finished);
 }
 
 TEST(AlarmHistory, ClearSendsOneRequestAndShowsItsBoxOnTheReply) {
     AlarmHistoryProtocol protocol(AlarmMode::Clear);
-    EXPECT_EQ(Text(protocol.Start().toSend), ":0135CA\r\n");
+    EXPECT_EQ(Wire(protocol.Start().request), ":0135CA\r\n");
     EXPECT_FALSE(protocol.Idle().finished);
     const AlarmEffects fx = protocol.Line(Reply({0x01, ALM_RSP_CLEAR}));
     EXPECT_EQ(fx.message, QStringLiteral("알람이력이 초기화되었습니다."));

@@ -11,8 +11,9 @@ using kalv::sim::Bytes;
 
 namespace {
 
-std::string Text(const std::vector<std::uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
+// The record of a request payload on the wire.
+std::string Wire(const std::vector<std::uint8_t>& payload) {
+    return kalv::sim::encodeColonRecord(payload);
 }
 
 // A reply line as the controller writes it.
@@ -46,32 +47,32 @@ const std::string kDefaultRead = ":010400010001F9\r\n";
 TEST(RegisterMonitor, FirstReadGoesOutMoreThanThePeriodAfterTheLinkIsUpThenEachPeriod) {
     RegisterPage page;
     page.protocol.Start(5000);
-    EXPECT_TRUE(page.idle(5050).toSend.empty());
-    EXPECT_TRUE(page.idle(5100).toSend.empty());
-    EXPECT_EQ(Text(page.idle(5101).toSend), kDefaultRead);
+    EXPECT_TRUE(page.idle(5050).request.empty());
+    EXPECT_TRUE(page.idle(5100).request.empty());
+    EXPECT_EQ(Wire(page.idle(5101).request), kDefaultRead);
     // The period runs from the queueing of the read, not from its reply.
     page.reply(ReadReply(2, {7}));
-    EXPECT_TRUE(page.idle(5201).toSend.empty());
-    EXPECT_EQ(Text(page.idle(5202).toSend), kDefaultRead);
+    EXPECT_TRUE(page.idle(5201).request.empty());
+    EXPECT_EQ(Wire(page.idle(5202).request), kDefaultRead);
 }
 
 TEST(RegisterMonitor, NothingGoesOutWhileARequestIsPending) {
     RegisterPage page;
     page.protocol.Start(0);
-    EXPECT_FALSE(page.idle(101).toSend.empty());
-    EXPECT_TRUE(page.idle(500).toSend.empty());
-    EXPECT_TRUE(page.idle(1101).toSend.empty()); // 1000 ms since the read: not yet abandoned
+    EXPECT_FALSE(page.idle(101).request.empty());
+    EXPECT_TRUE(page.idle(500).request.empty());
+    EXPECT_TRUE(page.idle(1101).request.empty()); // 1000 ms since the read: not yet abandoned
 }
 
 TEST(RegisterMonitor, PeriodZeroReadsAtTheFirstIdlePassOneMillisecondLater) {
     RegisterPage page;
     page.edits.period = QStringLiteral("0");
     page.protocol.Start(10);
-    EXPECT_TRUE(page.idle(10).toSend.empty());
-    EXPECT_FALSE(page.idle(11).toSend.empty());
+    EXPECT_TRUE(page.idle(10).request.empty());
+    EXPECT_FALSE(page.idle(11).request.empty());
     page.reply(ReadReply(2, {1}));
-    EXPECT_TRUE(page.idle(11).toSend.empty());
-    EXPECT_FALSE(page.idle(12).toSend.empty());
+    EXPECT_TRUE(page.idle(11).request.empty());
+    EXPECT_FALSE(page.idle(12).request.empty());
 }
 
 TEST(RegisterMonitor, TheEditsAreReadAfreshAtEveryRead) {
@@ -79,12 +80,12 @@ TEST(RegisterMonitor, TheEditsAreReadAfreshAtEveryRead) {
     page.protocol.Start(0);
     page.edits = {QStringLiteral("500"), QStringLiteral("10"), QStringLiteral("10")};
     // Register 0x10 (hex edit), ten registers (decimal edit).
-    EXPECT_EQ(Text(page.idle(101).toSend), ":0104001000"
-                                           "0AE1\r\n");
+    EXPECT_EQ(Wire(page.idle(101).request), ":0104001000"
+                                            "0AE1\r\n");
     page.reply(ReadReply(2, {1}));
     // The period read at that read governs the next one.
-    EXPECT_TRUE(page.idle(601).toSend.empty());
-    EXPECT_FALSE(page.idle(602).toSend.empty());
+    EXPECT_TRUE(page.idle(601).request.empty());
+    EXPECT_FALSE(page.idle(602).request.empty());
 }
 
 TEST(RegisterMonitor, AnUnansweredReadIsAbandonedAfterMoreThan1000MsAcrossTheClockWrap) {
@@ -92,14 +93,14 @@ TEST(RegisterMonitor, AnUnansweredReadIsAbandonedAfterMoreThan1000MsAcrossTheClo
     const std::uint32_t start = 0xFFFFFF00u;
     page.protocol.Start(start);
     const std::uint32_t sent = start + 101; // before the wrap
-    ASSERT_FALSE(page.idle(sent).toSend.empty());
+    ASSERT_FALSE(page.idle(sent).request.empty());
     EXPECT_FALSE(page.idle(sent + 1000).status.has_value());
     const RegisterEffects abandoned = page.idle(sent + 1001); // after the wrap
     ASSERT_TRUE(abandoned.status.has_value());
     EXPECT_EQ(*abandoned.status,
               QStringLiteral("Total Request : 1,   Success Count : 0,   Fail Count : 1"));
-    EXPECT_TRUE(abandoned.toSend.empty()); // one case per idle pass
-    EXPECT_FALSE(page.idle(sent + 1002).toSend.empty());
+    EXPECT_TRUE(abandoned.request.empty()); // one case per idle pass
+    EXPECT_FALSE(page.idle(sent + 1002).request.empty());
 }
 
 TEST(RegisterMonitor, ALateReplyStillFillsTheListAndCounts) {
@@ -119,25 +120,25 @@ TEST(RegisterMonitor, AWriteRequestedWhileAReadIsPendingGoesNextBeforeTheNextRea
     page.protocol.Start(0);
     page.idle(101);
     page.write = RegisterWrite{0x0021, 0x12345};
-    EXPECT_TRUE(page.idle(150).toSend.empty());
+    EXPECT_TRUE(page.idle(150).request.empty());
     EXPECT_TRUE(page.write.has_value()); // still requested while the read is out
     page.reply(ReadReply(2, {1}));
     // The low 16 bits of the value go out, although a read is due as well.
-    EXPECT_EQ(Text(page.idle(400).toSend), ":01060021234570\r\n");
+    EXPECT_EQ(Wire(page.idle(400).request), ":01060021234570\r\n");
     EXPECT_TRUE(page.protocol.writePending());
-    EXPECT_TRUE(page.idle(401).toSend.empty());
+    EXPECT_TRUE(page.idle(401).request.empty());
     const RegisterEffects acked = page.reply({0x01, MON_CMD_WRITE_REG, 0x00, 0x21, 0x23, 0x45});
     EXPECT_FALSE(page.protocol.writePending());
     EXPECT_EQ(*acked.status,
               QStringLiteral("Total Request : 2,   Success Count : 2,   Fail Count : 0"));
-    EXPECT_EQ(Text(page.idle(402).toSend), kDefaultRead);
+    EXPECT_EQ(Wire(page.idle(402).request), kDefaultRead);
 }
 
 TEST(RegisterMonitor, AnUnansweredWriteIsAbandonedLikeARead) {
     RegisterPage page;
     page.protocol.Start(0);
     page.write = RegisterWrite{1, 2};
-    ASSERT_FALSE(page.idle(1).toSend.empty());
+    ASSERT_FALSE(page.idle(1).request.empty());
     EXPECT_FALSE(page.idle(1001).status.has_value());
     EXPECT_EQ(*page.idle(1002).status,
               QStringLiteral("Total Request : 1,   Success Count : 0,   Fail Count : 1"));
