@@ -31,7 +31,12 @@ public:
     void setWriteValueDialog(WriteValueDialog dialog) { writeValueDialog_ = std::move(dialog); }
 
     bool threadBusy() const { return m_bThreadBusy; }
+    // What the worker reads: the edits, and the write accepted last.
+    RegisterPageInputsShared& inputs() { return inputs_; }
     Ui::CParameterDlg& ui() { return *ui_; }
+
+    // Shows a read reply's rows: grows at the top, shrinks from the top, every row rewritten.
+    void showRows(const std::vector<RegisterRow>& rows);
 
 public slots:
     void OnBnClickedReadStart();
@@ -48,7 +53,6 @@ protected:
 private:
     void InitControls();
     void publishEdits();
-    void showRows(const std::vector<RegisterRow>& rows);
     void setReadButtons(bool polling);
     void onWorkerEnded();
 
