@@ -3,8 +3,7 @@
 namespace kalv::sim {
 
 const char* const kRegisterAlarmUsage =
-    "                [--alarm-records N] [--stop-after K] [--late-reply MS]\n"
-    "                [--silent-registers]\n";
+    "                [--alarm-records N] [--stop-after K] [--late-reply MS]\n";
 
 namespace {
 
@@ -25,10 +24,6 @@ bool parseCount(const char* text, int& out) {
 
 OptionTaken takeRegisterAlarmOption(int argc, char** argv, int& i, RegisterAlarmOptions& o) {
     const std::string arg = argv[i];
-    if (arg == "--silent-registers") {
-        o.registerFaults.silent = true;
-        return OptionTaken::Yes;
-    }
     int* target = arg == "--alarm-records" ? &o.alarmRecords
                   : arg == "--stop-after"  ? &o.alarmFaults.stopAfterRecords
                   : arg == "--late-reply"  ? &o.alarmFaults.lateReplyMs

@@ -4,7 +4,6 @@
 //   --alarm-records N   stored alarm records (default 5)
 //   --stop-after K      alarm history: silent after K record replies
 //   --late-reply MS     every register and alarm reply comes MS late
-//   --silent-registers  the register file answers nothing
 #include "tools/sim/settings_replies.h"
 
 #include <string>
