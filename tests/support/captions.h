@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStyle>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -28,7 +30,13 @@ inline QString clippedCaption(QWidget* w) {
         if (button->text().isEmpty())
             return {};
         text = button->text();
-        needed = button->sizeHint().width();
+        // A push button's size hint has a minimum width of its own; what
+        // matters is the room for its text.
+        needed =
+            qobject_cast<QPushButton*>(button)
+                ? button->fontMetrics().size(Qt::TextShowMnemonic, text).width() +
+                      2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                : button->sizeHint().width();
     } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
         if (box->title().isEmpty())
             return {};
