@@ -382,11 +382,11 @@ void TMain_Form::placeStatusWidgets() {
 // Every block of a sheet gets the width its captions need; where the default
 // width is too narrow for them, the tab sheets, the memo and the form grow.
 void TMain_Form::fitSheetsToContents() {
-    const int margin = ui_->PageControl1->width() - 6;
-    int needed = margin;
+    const int pageWidth = ui_->PageControl1->width() - 6;
+    int needed = pageWidth;
     for (const QWidget* sheet : statusSheets_)
         needed = std::max(needed, 2 * sheet->x() + sheet->sizeHint().width());
-    const int grow = needed - margin;
+    const int grow = needed - pageWidth;
     for (QWidget* w :
          std::initializer_list<QWidget*>{ui_->PageControl1, ui_->mmResult, ui_->ComSetting})
         w->resize(w->width() + grow, w->height());
