@@ -61,9 +61,9 @@ std::optional<AppFrameReader::Frame> AppFrameReader::PushByte(std::uint8_t b) {
     if (wantChecksum_) {
         // The checksum byte may take any value, STX and ETX included.
         wantChecksum_ = false;
-        if ((sum_ & 0xFF) != b || buffer_.empty())
+        if (buffer_.empty())
             return std::nullopt;
-        return Frame{buffer_[0], buffer_.substr(1)};
+        return Frame{buffer_[0], buffer_.substr(1), (sum_ & 0xFF) == b};
     }
     if (b == STX) {
         buffer_.clear();
@@ -195,12 +195,13 @@ DownloadEffects DownloadProtocol::AppByte(std::uint8_t b, std::uint32_t) {
     // The application streams its status frames meanwhile: only P answers count.
     if (!frame || frame->letter != 'P')
         return fx;
-    if (!frame->data.empty() && frame->data[0] == '1') {
+    if (frame->checksumOk && !frame->data.empty() && frame->data[0] == '1') {
         m_bAwaitingReply = false;
         state_ = State::InfoRequested;
         fx.switchToBootPhase = true;
     } else {
-        fx.messages.push_back({true, texts::kAccessFail});
+        // The worker goes on waiting for a good answer while the box is open.
+        fx.messages.push_back({true, texts::kAccessFail, false});
     }
     return fx;
 }

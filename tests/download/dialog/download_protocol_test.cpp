@@ -143,7 +143,7 @@ TEST(DownloadProtocol, ApplicationAnswers) {
         {"P 1", frame('P', "1"), true, false},
         {"P 0", frame('P', "0"), false, true},
         {"P without data", frame('P', ""), false, true},
-        {"P 1 bad checksum", badChecksum, false, false},
+        {"P 1 bad checksum", badChecksum, false, true},
         {"other letter", frame('K', "1"), false, false},
         {"checksum 0x02", frame('P', std::string("1") + char(0x81)), true, false},
         {"noise then P 1",

@@ -1,6 +1,6 @@
 // The firmware page with its real download worker against the simulated
 // boot-loader: START to the result box, the progress bar and the busy state.
-#include "download/dialog/download_thread_proc.h"
+#include "download/dialog/firmware_download.h"
 #include "download/dialog/firmwaredlg.h"
 #include "download/dialog/link_choice.h"
 #include "platform/message_box.h"
