@@ -162,8 +162,10 @@ TEST(DownloadProtocol, ApplicationAnswers) {
         for (std::uint8_t b : c.bytes) {
             const auto fx = p.AppByte(b, 0);
             switched = switched || fx.switchToBootPhase;
-            for (const auto& m : fx.messages)
+            for (const auto& m : fx.messages) {
                 failed = failed || m.text == "Device access Fail";
+                EXPECT_FALSE(m.blocksWorker) << c.name << ": the worker goes on waiting";
+            }
         }
         EXPECT_EQ(switched, c.switches) << c.name;
         EXPECT_EQ(failed, c.accessFail) << c.name;

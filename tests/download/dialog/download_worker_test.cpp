@@ -145,6 +145,26 @@ TEST(DownloadWorker, RefusedApplicationAnswerIsReportedAndTheWaitIsBounded) {
     EXPECT_EQ(d.outcome, int(DownloadOutcome::NoResponse));
 }
 
+TEST(DownloadWorker, DamagedApplicationAnswerIsReportedWithoutHoldingTheWorker) {
+    // 02 50 31 03 80 (the good answer ends in 0x81), then the good P 1.
+    BootloaderOptions o = streaming();
+    o.corruptEnterAnswer = true;
+    Rig rig(SimLink::Pty, o, 64);
+    Download d;
+    QStringList blocking;
+    QObject::connect(&d.worker, &PageWorker::messageBox, &d.context,
+                     [&](bool, const QString& t, bool blocks) {
+                         if (blocks)
+                             blocking << t;
+                     });
+    d.start(rig.request);
+    ASSERT_TRUE(d.waitDone());
+    EXPECT_EQ(d.messages, (QStringList{"Device access Fail", "COMPLETE UPDATE."}));
+    EXPECT_EQ(blocking, QStringList{"COMPLETE UPDATE."}) << "the worker did not wait for the first";
+    EXPECT_TRUE(rig.sim.report().verified);
+    EXPECT_EQ(d.outcome, int(DownloadOutcome::Completed));
+}
+
 TEST(DownloadWorker, SameFirmwareQuestion) {
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
