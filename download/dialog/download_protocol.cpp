@@ -3,6 +3,7 @@
 #include "download/link/byte_helpers.h"
 #include "download/link/colon_record.h"
 #include "download/link/record_parser.h"
+#include "platform/serial_frame.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +13,6 @@ namespace kalv::download {
 
 namespace {
 
-constexpr std::uint8_t STX = 0x02;
-constexpr std::uint8_t ETX = 0x03;
 constexpr std::size_t kFrameLimit = 2048;
 
 enum : std::uint8_t {
@@ -49,12 +48,9 @@ std::string texts::progress(std::uint32_t sent, std::uint32_t total) {
 }
 
 std::vector<std::uint8_t> EnterBootloaderFrame() {
-    std::vector<std::uint8_t> frame{STX, 'P', 'Q', 'M', 'R', 'B', ETX};
-    unsigned sum = 0;
-    for (std::size_t i = 1; i + 1 < frame.size(); ++i)
-        sum += frame[i];
-    frame.push_back(std::uint8_t(sum & 0xFF));
-    return frame;
+    // The command P with the controller's code word QMR and B.
+    const QByteArray frame = SerialFrame("PQMRB");
+    return {frame.begin(), frame.end()};
 }
 
 std::optional<AppFrameReader::Frame> AppFrameReader::PushByte(std::uint8_t b) {
