@@ -135,4 +135,15 @@ bool PageWorker::pause(int ms) {
     return PauseUnlessClosing(closing_, ms);
 }
 
+void PageWorker::setInput(const std::string& name, std::string value) {
+    std::lock_guard lock(inputsMutex_);
+    inputs_[name] = std::move(value);
+}
+
+std::string PageWorker::input(const std::string& name) const {
+    std::lock_guard lock(inputsMutex_);
+    const auto it = inputs_.find(name);
+    return it == inputs_.end() ? std::string() : it->second;
+}
+
 } // namespace kalv::download

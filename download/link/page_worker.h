@@ -15,6 +15,8 @@
 //       return 0;                            // the job's result, in finished()
 //   });
 //   worker.requestStop();                    // STOP / READ STOP
+//   worker.setInput("editValue", text);      // GUI thread: fresh values for the job,
+//   w.input("editValue");                    // read by the job at its next use
 //   ~Page: worker.endSession(); worker.join();   (the destructor does both)
 //
 // A question or a message that blocks the worker waits for the page's
@@ -28,6 +30,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +78,11 @@ public:
     // Sleeps ms, cut short when the page goes; false then.
     bool pause(int ms);
 
+    // Values that the page hands its job (its edits), by name: set on the GUI
+    // thread, read on the worker thread; empty when never set.
+    void setInput(const std::string& name, std::string value);
+    std::string input(const std::string& name) const;
+
 signals:
     void statusText(const QString& text);
     void progressRangeChanged(int maximum);
@@ -100,6 +108,8 @@ private:
     std::condition_variable answered_;
     std::optional<bool> answer_;
     std::unique_ptr<QThread> thread_;
+    mutable std::mutex inputsMutex_;
+    std::map<std::string, std::string> inputs_;
 };
 
 } // namespace kalv::download
