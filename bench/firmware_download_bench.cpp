@@ -61,6 +61,12 @@ double percentile(std::vector<double> values, double p) {
 // Runs one download; false when it did not complete with a verified image.
 bool download(BootloaderSimulator& sim, DownloadRequest request) {
     PageWorker worker;
+    // No event loop runs here: the result box is closed on the worker's thread.
+    QObject::connect(&worker, &PageWorker::messageBox,
+                     [&worker](bool, const QString&, bool blocks) {
+                         if (blocks)
+                             worker.messageClosed();
+                     });
     std::atomic<int> outcome{int(DownloadOutcome::Running)};
     worker.start([&outcome, job = FirmwareDownloadJob(std::move(request))](PageWorker& w) {
         outcome = job(w);
