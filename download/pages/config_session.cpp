@@ -1,0 +1,68 @@
+#include "download/pages/config_session.h"
+
+#include "download/link/byte_helpers.h"
+
+namespace kalv::download {
+
+ConfigSession::ConfigSession(bool readMode, ConfigPageEvents& events,
+                             std::function<ConfigFields()> controls)
+    : SettingsSession(kSettingsIdleLimit), m_bReadMode(readMode), events_(events),
+      controls_(std::move(controls)) {
+    setHandler(CFG_RSP_VERSION, [this](auto payload, auto) { OnVersionReply(payload); });
+    setHandler(CFG_RSP_READ, [this](auto payload, auto) { OnConfigReadReply(payload); });
+    setHandler(CFG_RSP_WRITE, [this](auto, auto) { OnConfigWriteReply(); });
+}
+
+void ConfigSession::OnStart(std::uint32_t) {
+    SendRecord(VersionRequestPayload());
+}
+
+void ConfigSession::OnOpenFailed(LinkFailure failure) {
+    // The port or the socket did not open: the page stays as it is.
+    if (failure == LinkFailure::Connect)
+        events_.clearFields();
+}
+
+void ConfigSession::OnVersionReply(std::span<const std::uint8_t> payload) {
+    if (payload.size() < 6)
+        return;
+    FirmwareVersion version;
+    std::copy(payload.begin() + 2, payload.begin() + 6, version.parts.begin());
+    events_.showVersion(FormatVersion(version));
+    if (version == kSupportedVersion) {
+        RequestRecord();
+        return;
+    }
+    Ask(VersionQuestion(version), [this](bool yes, std::uint32_t) {
+        if (yes)
+            RequestRecord();
+    });
+}
+
+void ConfigSession::RequestRecord() {
+    if (m_bReadMode) {
+        SendRecord(ConfigReadPayload());
+        return;
+    }
+    const std::vector<std::uint8_t> record = BuildConfigRecord(controls_());
+    SendRecord(ConfigWritePayload(record));
+}
+
+void ConfigSession::OnConfigReadReply(std::span<const std::uint8_t> payload) {
+    if (payload.size() < 4)
+        return;
+    const std::size_t length = ReadU16BE(payload.data() + 2);
+    if (length > payload.size() - 4)
+        return;
+    const auto fields = ParseConfigRecord(payload.subspan(4, length));
+    if (!fields)
+        return;
+    events_.applyRecord(*fields);
+    EndSession();
+}
+
+void ConfigSession::OnConfigWriteReply() {
+    EndSession();
+}
+
+} // namespace kalv::download
