@@ -1,5 +1,6 @@
 // The configuration page's controls: captions, filling from a record,
 // clearing, the DHCP rule, typed input and the worker's snapshot.
+#include "download/pages/config_controls.h"
 #include "download/pages/configdlg.h"
 
 #include <QAbstractButton>
@@ -120,6 +121,18 @@ TEST(ConfigPage, TypedMacLettersAreUpperCaseAndThePeriodTakesDigitsOnly) {
     EXPECT_EQ(seen.mac[0], "0X1A");
     EXPECT_EQ(seen.period, "123");
     EXPECT_EQ(BuildConfigRecord(seen)[2], 0x1A);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConfigPage, EveryControlOfTheRecordTableIsOnTheForm) {
+    CConfigDlg page;
+    for (const auto& [name, text] : ClearedControlTexts()) {
+        QWidget* c = page.findChild<QWidget*>(QString::fromStdString(name));
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)) << name;
+    }
 }
 
 } // namespace

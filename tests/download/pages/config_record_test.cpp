@@ -1,5 +1,6 @@
 // The environment configuration record: built from the page's controls,
 // read back into them, and the description in code page 949.
+#include "download/pages/config_controls.h"
 #include "download/pages/config_record.h"
 #include "download/pages/description_text.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 using namespace kalv::download;
@@ -189,6 +191,40 @@ TEST(ConfigVersion, TextAndQuestion) {
               QStringLiteral("연결된 보드의 펌웨어 버전은 v1.2.0.0 입니다.\n"
                              "KALV_2730C_Download가 지원하는 버전은 v1.0.0.0입니다.\n"
                              "계속하시겠습니까?"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConfigControls, TextsOfTheControlsReadBackAsTheSameValues) {
+    ConfigFields f;
+    f.description = QStringLiteral("장비 A");
+    f.dhcp = true;
+    f.mac = {"00", "1A", "2B", "3C", "4D", "5E"};
+    f.ipAddress = 0xC0A80064;
+    f.gateway = 0xC0A80001;
+    f.period = "60";
+    f.managers[3] = {0x0A000001, false, true, true};
+    const ControlTexts texts = ConfigControlTexts(f);
+    std::map<std::string, std::string> page(texts.begin(), texts.end());
+    EXPECT_EQ(page.size(), texts.size()); // every name once
+    EXPECT_EQ(page["ipAddress"], "192.168.0.100");
+    EXPECT_EQ(page["chkDhcp"], "1");
+    EXPECT_EQ(page["chkSet4"], "1");
+    EXPECT_EQ(page["chkGet4"], "0");
+    EXPECT_EQ(ConfigFromControls([&](const std::string& name) { return page[name]; }), f);
+}
+
+TEST(ConfigControls, ClearedPageShowsNoValuesAndZeroAddresses) {
+    const ControlTexts texts = ClearedControlTexts();
+    std::map<std::string, std::string> page(texts.begin(), texts.end());
+    EXPECT_EQ(page.at("editVersion"), "");
+    EXPECT_EQ(page.at("editMac6"), "");
+    EXPECT_EQ(page.at("editSendPeriod"), "");
+    EXPECT_EQ(page.at("ipManager5"), "0.0.0.0");
+    EXPECT_EQ(page.at("chkTrap5"), "0");
+    EXPECT_EQ(texts.size(), ConfigControlNames().size() + 1);
 }
 
 } // namespace
