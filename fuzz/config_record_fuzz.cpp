@@ -7,20 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 using namespace kalv::download;
-
-namespace {
-
-struct Page : ConfigPageEvents {
-    void showVersion(const QString&) override {}
-    void applyRecord(const ConfigFields& f) override { applied.push_back(f); }
-    void clearFields() override {}
-    std::vector<ConfigFields> applied;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 1000)
@@ -34,16 +24,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     payload.insert(payload.end(), data, data + size);
     std::vector<char> line(RecordLength(payload.size()));
     EncodeRecord(payload.data(), payload.size(), line.data(), line.size());
-    Page page;
-    ConfigSession session(true, page, [] { return ConfigFields{}; });
-    session.Start(0);
-    session.Line({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, 1);
-    if (page.applied.empty())
+    ConfigSession session(true, "COM1", [](const std::string&) { return std::string(); });
+    session.Connected(0);
+    const SessionEffects fx =
+        session.LineReceived({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, 1);
+    if (fx.fields.empty())
         return 0;
+    std::map<std::string, std::string> shown;
+    for (const SessionField& f : fx.fields)
+        shown[f.name] = f.text;
+    const ConfigFields applied =
+        ConfigFromControls([&](const std::string& name) { return shown[name]; });
     // Read back, the rebuilt record gives the same controls and, within the
     // 40 bytes of a write, the same description bytes.
-    const std::vector<std::uint8_t> record = BuildConfigRecord(page.applied[0]);
-    if (ParseConfigRecord(record) != page.applied[0] && data[2] <= kDescriptionMaxBytes)
+    const std::vector<std::uint8_t> record = BuildConfigRecord(applied);
+    if (ParseConfigRecord(record) != applied && data[2] <= kDescriptionMaxBytes)
         std::abort();
     const std::size_t written = record[0];
     if ((data[2] <= kDescriptionMaxBytes && written != data[2]) ||

@@ -2,11 +2,12 @@
 
 #include "download/link/byte_helpers.h"
 
+#include <algorithm>
+
 namespace kalv::download {
 
-ConfigSession::ConfigSession(bool readMode, ConfigPageEvents& events,
-                             std::function<ConfigFields()> controls)
-    : SettingsSession(kSettingsIdleLimit), m_bReadMode(readMode), events_(events),
+ConfigSession::ConfigSession(bool readMode, std::string linkName, ControlLookup controls)
+    : SettingsSession(kSettingsIdleLimit, std::move(linkName)), m_bReadMode(readMode),
       controls_(std::move(controls)) {
     setHandler(CFG_RSP_VERSION, [this](auto payload, auto) { OnVersionReply(payload); });
     setHandler(CFG_RSP_READ, [this](auto payload, auto) { OnConfigReadReply(payload); });
@@ -17,23 +18,17 @@ void ConfigSession::OnStart(std::uint32_t) {
     SendRecord(VersionRequestPayload());
 }
 
-void ConfigSession::OnOpenFailed(LinkFailure failure) {
-    // The port or the socket did not open: the page stays as it is.
-    if (failure == LinkFailure::Connect)
-        events_.clearFields();
-}
-
 void ConfigSession::OnVersionReply(std::span<const std::uint8_t> payload) {
     if (payload.size() < 6)
         return;
     FirmwareVersion version;
     std::copy(payload.begin() + 2, payload.begin() + 6, version.parts.begin());
-    events_.showVersion(FormatVersion(version));
+    ShowField(kVersionControl, FormatVersion(version).toStdString());
     if (version == kSupportedVersion) {
         RequestRecord();
         return;
     }
-    Ask(VersionQuestion(version), [this](bool yes, std::uint32_t) {
+    Ask(VersionQuestion(version).toStdString(), [this](bool yes, std::uint32_t) {
         if (yes)
             RequestRecord();
     });
@@ -44,7 +39,7 @@ void ConfigSession::RequestRecord() {
         SendRecord(ConfigReadPayload());
         return;
     }
-    const std::vector<std::uint8_t> record = BuildConfigRecord(controls_());
+    const std::vector<std::uint8_t> record = BuildConfigRecord(ConfigFromControls(controls_));
     SendRecord(ConfigWritePayload(record));
 }
 
@@ -57,12 +52,22 @@ void ConfigSession::OnConfigReadReply(std::span<const std::uint8_t> payload) {
     const auto fields = ParseConfigRecord(payload.subspan(4, length));
     if (!fields)
         return;
-    events_.applyRecord(*fields);
+    ApplyConfigRecord(*fields);
     EndSession();
 }
 
 void ConfigSession::OnConfigWriteReply() {
     EndSession();
+}
+
+void ConfigSession::ApplyConfigRecord(const ConfigFields& fields) {
+    for (const auto& [control, text] : ConfigControlTexts(fields))
+        ShowField(control, text);
+}
+
+void ConfigSession::ClearFields() {
+    for (const auto& [control, text] : ClearedControlTexts())
+        ShowField(control, text);
 }
 
 } // namespace kalv::download

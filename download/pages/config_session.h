@@ -7,47 +7,37 @@
 // A reply is never read beyond the bytes that arrived: a version reply of
 // fewer than 6 payload bytes, a read reply whose length runs past the bytes
 // received or whose record is shorter than its own fields, are dropped (the
-// session then ends by the idle limit as for silence). The page is cleared
-// when the session ends by the idle limit, a lost link or a failed connect.
+// session then ends by the idle limit as for silence). What the session shows
+// goes to the page's controls by name (config_controls.h); the page is
+// cleared when the session ends by the idle limit, a lost link or a failed
+// connect.
+#include "download/pages/config_controls.h"
 #include "download/pages/config_record.h"
 #include "download/pages/settings_session.h"
 
-#include <functional>
-
 namespace kalv::download {
-
-// The idle passes after which the configuration and alarm-history sessions end.
-constexpr int kSettingsIdleLimit = 1000;
-
-// What the session shows on the page.
-class ConfigPageEvents {
-public:
-    virtual ~ConfigPageEvents() = default;
-    virtual void showVersion(const QString& text) = 0;
-    virtual void applyRecord(const ConfigFields& fields) = 0;
-    virtual void clearFields() = 0;
-};
 
 class ConfigSession : public SettingsSession {
 public:
-    // readMode: read the record, else write it. controls gives what the page's
-    // controls hold now (called on the worker's thread).
-    ConfigSession(bool readMode, ConfigPageEvents& events, std::function<ConfigFields()> controls);
+    // readMode: read the record, else write it. controls gives a control's
+    // text as the page holds it now (called on the worker's thread).
+    ConfigSession(bool readMode, std::string linkName, ControlLookup controls);
 
 private:
     void OnStart(std::uint32_t now) override;
-    void OnIdleTimeout() override { events_.clearFields(); }
-    void OnLinkLost() override { events_.clearFields(); }
-    void OnOpenFailed(LinkFailure failure) override;
+    void OnIdleTimeout() override { ClearFields(); }
+    void OnLinkLost() override { ClearFields(); }
+    void OnConnectFailed() override { ClearFields(); }
 
     void OnVersionReply(std::span<const std::uint8_t> payload);
     void OnConfigReadReply(std::span<const std::uint8_t> payload);
     void OnConfigWriteReply();
     void RequestRecord();
+    void ApplyConfigRecord(const ConfigFields& fields);
+    void ClearFields();
 
     bool m_bReadMode;
-    ConfigPageEvents& events_;
-    std::function<ConfigFields()> controls_;
+    ControlLookup controls_;
 };
 
 } // namespace kalv::download

@@ -6,14 +6,36 @@
 
 namespace kalv::download {
 
-QString settings_texts::LinkLost(const QString& link) {
-    return QStringLiteral("장비와의 연결이 끊어졌습니다. (%1)").arg(link);
+std::string settings_texts::LinkLost(const std::string& link) {
+    return "장비와의 연결이 끊어졌습니다. (" + link + ")";
 }
 
-SettingsSession::SettingsSession(int maxIdlePasses) : maxIdlePasses_(maxIdlePasses) {}
+SessionSetup SettingsSessionSetup(const SettingsLink& link) {
+    SessionSetup setup;
+    setup.lan = link.link.bLanMode;
+    setup.comPort = link.link.nComPort;
+    setup.baud = 57600;
+    setup.deviceIp = link.link.dwDeviceIp;
+    setup.lanPort = link.lanPort;
+    setup.connectTests = link.connectTests;
+    setup.connectStepMs = link.connectStepMs;
+    setup.serialOpenFail = settings_texts::kSerialOpenFail;
+    setup.socketOpenFail = settings_texts::kSocketOpenFail;
+    setup.notConnected = settings_texts::kConnectFail;
+    return setup;
+}
 
-SettingsEffects SettingsSession::take() {
-    return std::exchange(fx_, SettingsEffects{});
+std::string LinkName(const SettingsLink& link) {
+    if (!link.link.bLanMode)
+        return "COM" + std::to_string(link.link.nComPort);
+    return FormatIpAddress(link.link.dwDeviceIp).toStdString() + ":" + std::to_string(link.lanPort);
+}
+
+SettingsSession::SettingsSession(int maxIdlePasses, std::string linkName)
+    : linkName_(std::move(linkName)), maxIdlePasses_(maxIdlePasses) {}
+
+SessionEffects SettingsSession::take() {
+    return std::exchange(fx_, SessionEffects{});
 }
 
 void SettingsSession::setHandler(std::uint8_t code, ReplyStep step) {
@@ -32,14 +54,18 @@ void SettingsSession::SendRecord(std::span<const std::uint8_t> payload) {
     idlePasses_ = 0;
 }
 
-void SettingsSession::Ask(const QString& text,
+void SettingsSession::Ask(const std::string& text,
                           std::function<void(bool yes, std::uint32_t now)> onAnswer) {
     fx_.question = text;
     onAnswer_ = std::move(onAnswer);
 }
 
-void SettingsSession::ShowMessage(const QString& text, bool blocking) {
-    fx_.messages.push_back({text, blocking});
+void SettingsSession::ShowMessage(const std::string& text, bool error) {
+    fx_.messages.push_back({error, text, true});
+}
+
+void SettingsSession::ShowField(const std::string& control, const std::string& text) {
+    fx_.fields.push_back({control, text});
 }
 
 void SettingsSession::EndSession() {
@@ -47,18 +73,22 @@ void SettingsSession::EndSession() {
     fx_.finished = true;
 }
 
-SettingsEffects SettingsSession::Start(std::uint32_t now) {
+SessionEffects SettingsSession::Started(std::uint32_t) {
+    started_ = true;
+    return {};
+}
+
+SessionEffects SettingsSession::Connected(std::uint32_t now) {
+    connected_ = true;
     idlePasses_ = 0;
-    finished_ = false;
-    OnStart(now);
+    if (!finished_)
+        OnStart(now);
     return take();
 }
 
-void SettingsSession::BytesArrived() {
-    idlePasses_ = 0;
-}
-
-SettingsEffects SettingsSession::Line(std::span<const std::uint8_t> line, std::uint32_t now) {
+SessionEffects SettingsSession::LineReceived(std::span<const std::uint8_t> line,
+                                             std::uint32_t now) {
+    // Any line counts as received data, also one that is dropped.
     idlePasses_ = 0;
     if (finished_)
         return {};
@@ -67,7 +97,7 @@ SettingsEffects SettingsSession::Line(std::span<const std::uint8_t> line, std::u
     return take();
 }
 
-SettingsEffects SettingsSession::Idle(std::uint32_t now) {
+SessionEffects SettingsSession::IdlePass(std::uint32_t now) {
     if (finished_ || questionOpen())
         return {};
     if (maxIdlePasses_ > 0 && ++idlePasses_ > maxIdlePasses_) {
@@ -79,45 +109,46 @@ SettingsEffects SettingsSession::Idle(std::uint32_t now) {
     return take();
 }
 
-SettingsEffects SettingsSession::AnswerQuestion(bool yes, std::uint32_t now) {
+SessionEffects SettingsSession::Answer(bool yes, std::uint32_t now) {
     auto onAnswer = std::exchange(onAnswer_, {});
     if (onAnswer && !finished_)
         onAnswer(yes, now);
     return take();
 }
 
-SettingsEffects SettingsSession::Stop() {
+SessionEffects SettingsSession::Stop(std::uint32_t) {
     onAnswer_ = {};
     if (!finished_)
         EndSession();
     return take();
 }
 
-SettingsEffects SettingsSession::LinkLost(const QString& link) {
+SessionEffects SettingsSession::LinkLost() {
     onAnswer_ = {};
     if (finished_)
         return {};
-    ShowMessage(settings_texts::LinkLost(link));
+    ShowMessage(settings_texts::LinkLost(linkName_), true);
     OnLinkLost();
     EndSession();
     return take();
 }
 
-SettingsEffects SettingsSession::OpenFailed(LinkFailure failure) {
-    switch (failure) {
-    case LinkFailure::SerialOpen:
-        ShowMessage(settings_texts::kSerialOpenFail);
-        break;
-    case LinkFailure::SocketOpen:
-        ShowMessage(settings_texts::kSocketOpenFail);
-        break;
-    case LinkFailure::Connect:
-        ShowMessage(settings_texts::kConnectFail);
-        break;
-    }
-    OnOpenFailed(failure);
+SessionEffects SettingsSession::ConnectFailed() {
+    OnConnectFailed();
     EndSession();
     return take();
+}
+
+SessionEnd RunSettingsSession(const SettingsLink& link, SettingsSession& protocol,
+                              PageWorker& worker) {
+    SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
+    const SessionEnd end = RunLinkSession(SettingsSessionSetup(link), protocol, control, worker);
+    if (end == SessionEnd::NotOpened && protocol.connectFailed()) {
+        const SessionEffects fx = protocol.ConnectFailed();
+        for (const SessionField& f : fx.fields)
+            worker.field(f.name, f.text);
+    }
+    return end;
 }
 
 } // namespace kalv::download

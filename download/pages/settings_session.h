@@ -1,27 +1,37 @@
 #pragma once
 // The exchange of the three device-settings pages (configuration, register
-// monitoring, alarm history) as plain logic, without threads, sleeps or clock
-// reads: the link session feeds it what the link delivers and the time, and
-// carries out what it returns (records to queue, a Yes/No question, message
-// boxes, the end).
+// monitoring, alarm history) as a protocol of the link session: plain logic,
+// fed by the session with what the link delivers and the time.
 //
-// A session starts with the page's first request once the link is up. Each
-// received line is checked and dispatched by its command code to the page's
-// handler; a page adds its handlers to one table. An idle pass (nothing
-// received, nothing to send) counts towards the idle limit: past it (the
-// 1001st idle pass in a row for the configuration and alarm-history pages) the
-// session ends. Received bytes and every send start the count again; while a
-// question is open the count stands still. The register page has no limit and
-// does its polling in its idle hook instead. A lost link ends the session at
-// once with one message naming the link.
+//   class MyPage : public SettingsSession {
+//       MyPage() : SettingsSession(kSettingsIdleLimit, linkName) {
+//           setHandler(0xC0, [this](auto payload, auto now) { ... }); // one per reply code
+//       }
+//       void OnStart(std::uint32_t now) override { SendRecord(firstRequest); }
+//   };
+//   RunSettingsSession(link, protocol, worker);   // on the page worker's thread
+//
+// The session starts with the page's first request once the link is up.
+// Each received line is checked and dispatched by its command code through
+// one table; a handler sees the payload without its checksum. An idle pass
+// (nothing received, nothing to send) counts towards the idle limit: past it
+// (the 1001st idle pass in a row for the configuration and alarm-history
+// pages) the session ends. Every received line and every send start the
+// count again; while a question is open the count stands still. The register
+// page has no limit and polls in its idle hook instead. The page's stop flag
+// and a lost link end the session at once, the latter with one message naming
+// the link.
+#include "download/dialog/link_choice.h"
+#include "download/link/lan_manager.h"
+#include "download/link/link_session.h"
+#include "download/link/page_worker.h"
 #include "download/link/record_parser.h"
+#include "download/link/session_protocol.h"
 
-#include <QString>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
-#include <vector>
+#include <string>
 
 namespace kalv::download {
 
@@ -30,55 +40,43 @@ inline constexpr const char* kSerialOpenFail = "시리얼 포트를 열지 못�
 inline constexpr const char* kSocketOpenFail = "소켓을 열지 못하였습니다.";
 inline constexpr const char* kConnectFail = "Corvane에 접속하지 못하였습니다.";
 // The link (e.g. "COM3" or "192.168.0.100:2000") went away during a session.
-QString LinkLost(const QString& link);
+std::string LinkLost(const std::string& link);
 } // namespace settings_texts
 
-// Why a session did not start.
-enum class LinkFailure { SerialOpen, SocketOpen, Connect };
+// The idle passes after which the configuration and alarm-history sessions end.
+constexpr int kSettingsIdleLimit = 1000;
 
-// Waits of the settings sessions.
-struct SettingsLinkWaits {
+// The link of one settings session: the main dialog's choice when the
+// button was pressed, and the waits of the connection.
+struct SettingsLink {
+    LinkSnapshot link;
+    int lanPort = LAN_PORT;
     int connectTests = 101; // TCP: tests of the connection, one per connectStepMs
     int connectStepMs = 10;
 };
 
-struct PageMessage {
-    QString text;
-    bool blocking = false; // the worker waits until the box is closed
-};
+// 57600 baud 8N1 on COM<n>, or TCP to the device; the pages' failure texts.
+SessionSetup SettingsSessionSetup(const SettingsLink& link);
+// "COM3", or the device address and port, as a lost-link message names it.
+std::string LinkName(const SettingsLink& link);
 
-// What one call asks the link session to do, in this order.
-struct SettingsEffects {
-    std::vector<std::uint8_t> toSend; // whole colon records, to queue in the ring
-    std::optional<QString> question;  // Yes/No; answer with AnswerQuestion
-    std::vector<PageMessage> messages;
-    bool finished = false; // the session ends once the queued bytes are out
-};
-
-class SettingsSession {
+class SettingsSession : public SessionProtocol {
 public:
     // maxIdlePasses 0: no idle limit.
-    explicit SettingsSession(int maxIdlePasses);
-    virtual ~SettingsSession() = default;
-    SettingsSession(const SettingsSession&) = delete;
-    SettingsSession& operator=(const SettingsSession&) = delete;
+    SettingsSession(int maxIdlePasses, std::string linkName);
 
-    // The link is up: the first request.
-    SettingsEffects Start(std::uint32_t now);
-    // Bytes arrived, whether or not they close a line.
-    void BytesArrived();
-    // One complete line from the line assembly (':' to LF).
-    SettingsEffects Line(std::span<const std::uint8_t> line, std::uint32_t now);
-    // A pass with nothing received and nothing to send.
-    SettingsEffects Idle(std::uint32_t now);
-    // The answer to the open question (No also when the page closes).
-    SettingsEffects AnswerQuestion(bool yes, std::uint32_t now);
-    // The page ends the session (it closes, or READ STOP): nothing more is asked.
-    SettingsEffects Stop();
-    SettingsEffects LinkLost(const QString& link);
-    // The link did not open or connect: its message, and the session is over.
-    SettingsEffects OpenFailed(LinkFailure failure);
+    SessionEffects Started(std::uint32_t now) override;
+    SessionEffects Connected(std::uint32_t now) override;
+    SessionEffects LineReceived(std::span<const std::uint8_t> line, std::uint32_t now) override;
+    SessionEffects IdlePass(std::uint32_t now) override;
+    SessionEffects Stop(std::uint32_t now) override;
+    SessionEffects Answer(bool yes, std::uint32_t now) override;
+    SessionEffects LinkLost() override;
+    // The TCP connection was not made in time (its message is shown already).
+    SessionEffects ConnectFailed();
 
+    // The socket opened but the connection never came up.
+    bool connectFailed() const { return started_ && !connected_; }
     bool finished() const { return finished_; }
     bool questionOpen() const { return static_cast<bool>(onAnswer_); }
     int idlePasses() const { return idlePasses_; }
@@ -86,32 +84,40 @@ public:
 protected:
     using ReplyStep = std::function<void(std::span<const std::uint8_t> payload, std::uint32_t now)>;
 
+    // The link is up: queue the first request.
     virtual void OnStart(std::uint32_t now) = 0;
-    // Every idle pass that the question does not hold up, before the limit.
+    // Every idle pass before the limit that no question holds up.
     virtual void OnIdle(std::uint32_t /*now*/) {}
     // The idle limit ended the session.
     virtual void OnIdleTimeout() {}
     virtual void OnLinkLost() {}
-    virtual void OnOpenFailed(LinkFailure /*failure*/) {}
+    virtual void OnConnectFailed() {}
 
-    // The handler of a reply code; it gets the payload (address, code, fields;
-    // without the checksum byte).
+    // The handler of a reply code (a later one replaces it).
     void setHandler(std::uint8_t code, ReplyStep step);
     void SendRecord(std::span<const std::uint8_t> payload);
-    void Ask(const QString& text, std::function<void(bool yes, std::uint32_t now)> onAnswer);
-    void ShowMessage(const QString& text, bool blocking = false);
+    void Ask(const std::string& text, std::function<void(bool yes, std::uint32_t now)> onAnswer);
+    void ShowMessage(const std::string& text, bool error = false);
+    void ShowField(const std::string& control, const std::string& text);
     void EndSession();
 
 private:
-    SettingsEffects take();
+    SessionEffects take();
 
     RecordDispatch dispatch_;
-    SettingsEffects fx_;
+    SessionEffects fx_;
     std::function<void(bool, std::uint32_t)> onAnswer_;
+    std::string linkName_;
     int maxIdlePasses_;
     int idlePasses_ = 0;
+    bool started_ = false;
+    bool connected_ = false;
     bool finished_ = false;
     std::uint32_t now_ = 0; // time of the line being dispatched
 };
+
+// Runs one session on the calling (worker) thread; reports through the worker.
+SessionEnd RunSettingsSession(const SettingsLink& link, SettingsSession& protocol,
+                              PageWorker& worker);
 
 } // namespace kalv::download
