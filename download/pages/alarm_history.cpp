@@ -51,7 +51,6 @@ AlarmEffects AlarmHistoryProtocol::Start() {
     const std::uint8_t code = m_nMode == AlarmMode::Clear ? ALM_CMD_CLEAR : ALM_CMD_COUNT;
     fx.request = {DEVICE_ADDRESS, code};
     m_bSessionEnd = false;
-    idlePasses_ = 0;
     return fx;
 }
 
@@ -80,13 +79,6 @@ AlarmEffects AlarmHistoryProtocol::Reply(std::span<const std::uint8_t> payload) 
     default:
         break;
     }
-    return fx;
-}
-
-AlarmEffects AlarmHistoryProtocol::Idle() {
-    AlarmEffects fx;
-    if (++idlePasses_ > kAlarmIdleLimit)
-        end(fx);
     return fx;
 }
 

@@ -2,8 +2,8 @@
 // The alarm-history exchange as a protocol machine, without threads, sleeps
 // or clock reads. A read session asks for the record count, then for each
 // record in turn (one at a time, each after the reply to the one before); a
-// clear session sends one clear request. The session ends on the last reply,
-// on a count of 0, or after more than 1000 idle passes in a row.
+// clear session sends one clear request. The exchange ends on the last reply
+// or on a count of 0 (the session that runs it also ends it after a silence).
 #include "download/pages/list_resize.h"
 
 #include <QString>
@@ -21,9 +21,6 @@ constexpr std::uint8_t ALM_CMD_RECORD = 0x31;
 constexpr std::uint8_t ALM_RSP_RECORD = 0xC1;
 constexpr std::uint8_t ALM_CMD_CLEAR = 0x35;
 constexpr std::uint8_t ALM_RSP_CLEAR = 0xC5;
-
-// The idle passes in a row after which a session ends.
-constexpr int kAlarmIdleLimit = 1000;
 
 // One stored alarm event, payload bytes 2 to 11 of the record reply.
 struct SAlarmHistoryRecord {
@@ -73,10 +70,6 @@ public:
     AlarmEffects Line(std::span<const std::uint8_t> line);
     // One checked reply payload (address, code, fields; no checksum byte).
     AlarmEffects Reply(std::span<const std::uint8_t> payload);
-    // A pass with nothing received and nothing to send.
-    AlarmEffects Idle();
-    // Bytes arrived or went out: the idle passes count from 0 again.
-    void Activity() { idlePasses_ = 0; }
 
     bool sessionEnd() const { return m_bSessionEnd; }
     std::uint16_t totalCount() const { return m_wTotalCount; }
@@ -94,7 +87,6 @@ private:
     std::uint16_t m_wRecordIndex = 0;
     bool scanning_ = false;
     bool m_bSessionEnd = false;
-    int idlePasses_ = 0;
 };
 
 } // namespace kalv::download

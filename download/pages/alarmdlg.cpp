@@ -1,38 +1,34 @@
 #include "download/pages/alarmdlg.h"
 
+#include "download/dialog/link_choice.h"
+#include "download/dialog/swallowed_key_widget.h"
 #include "download/pages/list_cells_widget.h"
-#include "platform/message_box.h"
+#include "download/pages/page_fields_widget.h"
 #include "ui_alarmdlg.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace kalv::download {
-
-namespace {
-
-const char* const kBoxTitle = "KALV_2730C_Download";
-
-bool IsEnterOrEscape(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
-}
-
-} // namespace
 
 CAlarmDlg::CAlarmDlg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::CAlarmDlg>()) {
     ui_->setupUi(this);
     connect(ui_->btnReadHistory, &QPushButton::clicked, this, &CAlarmDlg::OnBnClickedReadHistory);
     connect(ui_->btnClearHistory, &QPushButton::clicked, this, &CAlarmDlg::OnBnClickedClearHistory);
+    connect(&worker_, &PageWorker::fieldText, this,
+            [this](const QString& name, const QString& text) { ShowFieldText(*this, name, text); });
+    connect(&worker_, &PageWorker::messageBox, this,
+            [this](bool error, const QString& text, bool blocking) {
+                ShowWorkerMessage(*this, worker_, error, text, blocking);
+            });
+    connect(&worker_, &PageWorker::finished, this, &CAlarmDlg::onWorkerEnded);
     installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
     InitListCtrl();
 }
 
-CAlarmDlg::~CAlarmDlg() = default;
+CAlarmDlg::~CAlarmDlg() {
+    worker_.endSession();
+    worker_.join();
+}
 
 void CAlarmDlg::InitListCtrl() {
     ui_->listHistory->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -42,7 +38,7 @@ void CAlarmDlg::InitListCtrl() {
 }
 
 bool CAlarmDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (IsEnterOrEscape(event))
+    if (IsSwallowedKey(event))
         return true;
     return QWidget::eventFilter(watched, event);
 }
@@ -55,9 +51,22 @@ void CAlarmDlg::OnBnClickedClearHistory() {
     startSession(AlarmMode::Clear);
 }
 
-void CAlarmDlg::startSession(AlarmMode) {
+void CAlarmDlg::startSession(AlarmMode mode) {
     if (m_bThreadBusy)
         return;
+    SettingsLink link;
+    link.link = TakeLinkSnapshot();
+    link.lanPort = lanPort_;
+    m_bThreadBusy = true;
+    setButtonsEnabled(false);
+    worker_.start([this, link, mode](PageWorker& w) {
+        AlarmHistorySession session(mode, LinkName(link), [this](AlarmListChange change) {
+            QMetaObject::invokeMethod(
+                this, [this, change = std::move(change)] { showListChange(change); },
+                Qt::QueuedConnection);
+        });
+        return int(RunSettingsSession(link, session, w));
+    });
 }
 
 void CAlarmDlg::setButtonsEnabled(bool enabled) {
@@ -65,22 +74,17 @@ void CAlarmDlg::setButtonsEnabled(bool enabled) {
     ui_->btnClearHistory->setEnabled(enabled);
 }
 
-void CAlarmDlg::showEffects(const AlarmEffects& fx) {
-    if (fx.countText)
-        ui_->lblCount->setText(*fx.countText);
-    if (fx.rowCount)
-        resizeList(*fx.rowCount);
-    if (fx.scanningText)
-        ui_->lblScanning->setText(*fx.scanningText);
-    if (fx.row && fx.row->row < ui_->listHistory->rowCount()) {
-        SetCell(*ui_->listHistory, fx.row->row, 0, fx.row->index);
-        SetCell(*ui_->listHistory, fx.row->row, 1, fx.row->date);
-        SetCell(*ui_->listHistory, fx.row->row, 2, fx.row->alarm);
-        FitColumnTo(*ui_->listHistory, 1, fx.row->date);
-        FitColumnTo(*ui_->listHistory, 2, fx.row->alarm);
+void CAlarmDlg::showListChange(const AlarmListChange& change) {
+    if (change.rowCount)
+        resizeList(*change.rowCount);
+    if (change.row && change.row->row < ui_->listHistory->rowCount()) {
+        QTableWidget& list = *ui_->listHistory;
+        SetCell(list, change.row->row, 0, change.row->index);
+        SetCell(list, change.row->row, 1, change.row->date);
+        SetCell(list, change.row->row, 2, change.row->alarm);
+        FitColumnTo(list, 1, change.row->date);
+        FitColumnTo(list, 2, change.row->alarm);
     }
-    if (fx.message)
-        showBox(this, BoxKind::Information, QString::fromLatin1(kBoxTitle), *fx.message);
 }
 
 void CAlarmDlg::resizeList(std::size_t rows) {
@@ -97,6 +101,7 @@ void CAlarmDlg::resizeList(std::size_t rows) {
 void CAlarmDlg::onWorkerEnded() {
     m_bThreadBusy = false;
     setButtonsEnabled(true);
+    emit sessionEnded();
 }
 
 } // namespace kalv::download

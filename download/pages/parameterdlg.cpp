@@ -1,13 +1,15 @@
 #include "download/pages/parameterdlg.h"
 
 #include "download/dialog/link_choice.h"
+#include "download/dialog/swallowed_key_widget.h"
 #include "download/pages/list_cells_widget.h"
 #include "download/pages/list_resize.h"
+#include "download/pages/page_fields_widget.h"
+#include "download/pages/register_session.h"
 #include "download/pages/setparadlg.h"
 #include "ui_parameterdlg.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace kalv::download {
 
@@ -23,13 +25,6 @@ std::optional<std::uint32_t> RunSetParaDlg(QWidget* parent, std::uint32_t addres
     return dlg.GetValue();
 }
 
-bool IsEnterOrEscape(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
-}
-
 } // namespace
 
 CParameterDlg::CParameterDlg(QWidget* parent)
@@ -43,14 +38,23 @@ CParameterDlg::CParameterDlg(QWidget* parent)
     connect(ui_->listResult, &QTableWidget::cellDoubleClicked, this,
             &CParameterDlg::OnNMDblclkResultList);
     for (QLineEdit* edit : {ui_->editReadPeriod, ui_->editReadAddress, ui_->editQuantity})
-        connect(edit, &QLineEdit::textChanged, this, &CParameterDlg::publishEdits);
+        connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
+            publishEdit(edit->objectName().toLatin1().constData(), text);
+        });
+    connect(&worker_, &PageWorker::fieldText, this,
+            [this](const QString& name, const QString& text) { ShowFieldText(*this, name, text); });
+    connect(&worker_, &PageWorker::messageBox, this, &CParameterDlg::onWorkerMessage);
+    connect(&worker_, &PageWorker::finished, this, &CParameterDlg::onWorkerEnded);
     installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
     InitControls();
 }
 
-CParameterDlg::~CParameterDlg() = default;
+CParameterDlg::~CParameterDlg() {
+    worker_.endSession();
+    worker_.join();
+    if (m_bThreadBusy)
+        g_nBusyState = BusyIdle;
+}
 
 void CParameterDlg::InitControls() {
     ui_->editReadPeriod->setText(QStringLiteral("100"));
@@ -64,12 +68,10 @@ void CParameterDlg::InitControls() {
     ui_->listResult->setColumnWidth(1, 150);
     ui_->listResult->setColumnWidth(2, 120);
     ui_->editStatus->clear();
-    publishEdits();
 }
 
-void CParameterDlg::publishEdits() {
-    inputs_.setEdits(
-        {ui_->editReadPeriod->text(), ui_->editReadAddress->text(), ui_->editQuantity->text()});
+void CParameterDlg::publishEdit(const char* name, const QString& text) {
+    worker_.setInput(name, text.toStdString());
 }
 
 void CParameterDlg::setReadButtons(bool polling) {
@@ -78,7 +80,7 @@ void CParameterDlg::setReadButtons(bool polling) {
 }
 
 bool CParameterDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (IsEnterOrEscape(event))
+    if (IsSwallowedKey(event))
         return true;
     return QWidget::eventFilter(watched, event);
 }
@@ -86,10 +88,30 @@ bool CParameterDlg::eventFilter(QObject* watched, QEvent* event) {
 void CParameterDlg::OnBnClickedReadStart() {
     if (m_bThreadBusy)
         return;
-    inputs_.clearWrite();
+    writes_.clear();
+    SettingsLink link;
+    link.link = TakeLinkSnapshot();
+    link.lanPort = lanPort_;
+    m_bThreadBusy = true;
+    g_nBusyState = link.link.bLanMode ? BusyMonitorLan : BusyMonitorSerial;
+    setReadButtons(true);
+    emit busyStateChanged();
+    worker_.start([this, link](PageWorker& w) {
+        RegisterPageInputs inputs{
+            [&w] { return EditsFrom([&w](const std::string& name) { return w.input(name); }); },
+            [this] { return writes_.takeWrite(); }};
+        RegisterMonitorSession session(
+            LinkName(link), std::move(inputs), [this](std::vector<RegisterRow> rows) {
+                QMetaObject::invokeMethod(
+                    this, [this, rows = std::move(rows)] { showRows(rows); }, Qt::QueuedConnection);
+            });
+        return int(RunSettingsSession(link, session, w));
+    });
 }
 
-void CParameterDlg::OnBnClickedReadStop() {}
+void CParameterDlg::OnBnClickedReadStop() {
+    worker_.requestStop();
+}
 
 void CParameterDlg::OnNMDblclkResultList() {
     QTableWidget* list = ui_->listResult;
@@ -100,7 +122,7 @@ void CParameterDlg::OnNMDblclkResultList() {
     if (!target)
         return;
     if (const auto value = writeValueDialog_(target->address, target->value))
-        inputs_.requestWrite({target->address, *value});
+        writes_.requestWrite({target->address, *value});
 }
 
 void CParameterDlg::showRows(const std::vector<RegisterRow>& rows) {
@@ -115,6 +137,10 @@ void CParameterDlg::showRows(const std::vector<RegisterRow>& rows) {
         SetCell(*list, int(i), 1, rows[i].hex);
         SetCell(*list, int(i), 2, rows[i].dec);
     }
+}
+
+void CParameterDlg::onWorkerMessage(bool error, const QString& text, bool blocking) {
+    ShowWorkerMessage(*this, worker_, error, text, blocking);
 }
 
 void CParameterDlg::onWorkerEnded() {

@@ -4,6 +4,10 @@
 // the request counters, and writes one register from a double-clicked row
 // through the write-value dialog. While it polls, the busy state is 4
 // (serial) or 5 (TCP); every change of it is announced by busyStateChanged().
+// The worker sees the edits through the page worker's inputs and reports by
+// queued signals; the page stops and joins it before it goes.
+#include "download/link/lan_manager.h"
+#include "download/link/page_worker.h"
 #include "download/pages/register_page_inputs.h"
 
 #include <QWidget>
@@ -25,14 +29,16 @@ public:
         std::function<std::optional<std::uint32_t>(std::uint32_t address, std::uint32_t value)>;
 
     explicit CParameterDlg(QWidget* parent = nullptr);
-    // Stops a running poll and waits for its worker.
     ~CParameterDlg() override;
 
     void setWriteValueDialog(WriteValueDialog dialog) { writeValueDialog_ = std::move(dialog); }
+    // The device's TCP port (LAN_PORT; tests aim it at a loopback listener).
+    void setLanPort(int port) { lanPort_ = port; }
 
     bool threadBusy() const { return m_bThreadBusy; }
-    // What the worker reads: the edits, and the write accepted last.
-    RegisterPageInputsShared& inputs() { return inputs_; }
+    // The write accepted last, until the worker takes it.
+    RegisterWriteSlot& writes() { return writes_; }
+    PageWorker& worker() { return worker_; }
     Ui::CParameterDlg& ui() { return *ui_; }
 
     // Shows a read reply's rows: grows at the top, shrinks from the top, every row rewritten.
@@ -52,13 +58,16 @@ protected:
 
 private:
     void InitControls();
-    void publishEdits();
+    void publishEdit(const char* name, const QString& text);
     void setReadButtons(bool polling);
+    void onWorkerMessage(bool error, const QString& text, bool blocking);
     void onWorkerEnded();
 
     std::unique_ptr<Ui::CParameterDlg> ui_;
-    RegisterPageInputsShared inputs_;
+    PageWorker worker_;
+    RegisterWriteSlot writes_;
     WriteValueDialog writeValueDialog_;
+    int lanPort_ = LAN_PORT;
     bool m_bThreadBusy = false;
 };
 

@@ -4,33 +4,24 @@
 
 namespace kalv::download {
 
-void RegisterPageInputsShared::setEdits(MonitorEdits edits) {
-    std::lock_guard lock(mutex_);
-    edits_ = std::move(edits);
+MonitorEdits EditsFrom(const std::function<std::string(const std::string&)>& text) {
+    return {QString::fromStdString(text(kPeriodEdit)), QString::fromStdString(text(kAddressEdit)),
+            QString::fromStdString(text(kQuantityEdit))};
 }
 
-MonitorEdits RegisterPageInputsShared::edits() const {
-    std::lock_guard lock(mutex_);
-    return edits_;
-}
-
-void RegisterPageInputsShared::requestWrite(RegisterWrite write) {
+void RegisterWriteSlot::requestWrite(RegisterWrite write) {
     std::lock_guard lock(mutex_);
     write_ = write;
 }
 
-std::optional<RegisterWrite> RegisterPageInputsShared::takeWrite() {
+std::optional<RegisterWrite> RegisterWriteSlot::takeWrite() {
     std::lock_guard lock(mutex_);
     return std::exchange(write_, std::nullopt);
 }
 
-void RegisterPageInputsShared::clearWrite() {
+void RegisterWriteSlot::clear() {
     std::lock_guard lock(mutex_);
     write_.reset();
-}
-
-RegisterPageInputs RegisterPageInputsShared::inputs() {
-    return {[this] { return edits(); }, [this] { return takeWrite(); }};
 }
 
 std::optional<RegisterWrite> RowWriteTarget(bool rowSelected, const QString& addressCell,

@@ -1,31 +1,35 @@
 #pragma once
-// What the register page's GUI thread hands its worker: the texts of the
-// three edits as they stand (updated on every change, read at every read)
-// and the write accepted in the write-value dialog (taken once by the
-// worker). Locked, since the two threads use it at once.
+// What the register page's GUI thread hands its worker besides the edits
+// (which go by name through the page worker's inputs): the write accepted in
+// the write-value dialog, taken once by the worker. Locked, since the two
+// threads use it at once.
 #include "download/pages/register_monitor.h"
 
+#include <functional>
 #include <mutex>
+#include <string>
 
 namespace kalv::download {
 
-class RegisterPageInputsShared {
-public:
-    void setEdits(MonitorEdits edits);
-    MonitorEdits edits() const;
+// Names of the page's three edits, as the worker reads them.
+inline constexpr const char* kPeriodEdit = "editReadPeriod";
+inline constexpr const char* kAddressEdit = "editReadAddress";
+inline constexpr const char* kQuantityEdit = "editQuantity";
+// The status line, as the session shows it.
+inline constexpr const char* kStatusEdit = "editStatus";
 
-    // The double-click's write: the address and value first, the request last.
+// The edits' texts by their names.
+MonitorEdits EditsFrom(const std::function<std::string(const std::string&)>& text);
+
+class RegisterWriteSlot {
+public:
     void requestWrite(RegisterWrite write);
     std::optional<RegisterWrite> takeWrite();
     // READ START: a write accepted while no polling ran is dropped.
-    void clearWrite();
-
-    // The protocol's view of these (valid while this object lives).
-    RegisterPageInputs inputs();
+    void clear();
 
 private:
-    mutable std::mutex mutex_;
-    MonitorEdits edits_;
+    std::mutex mutex_;
     std::optional<RegisterWrite> write_;
 };
 

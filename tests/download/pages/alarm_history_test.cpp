@@ -113,7 +113,6 @@ TEST(AlarmHistory, ACountOfZeroShowsItsBoxAndLeavesTheList) {
 TEST(AlarmHistory, ClearSendsOneRequestAndShowsItsBoxOnTheReply) {
     AlarmHistoryProtocol protocol(AlarmMode::Clear);
     EXPECT_EQ(Wire(protocol.Start().request), ":0135CA\r\n");
-    EXPECT_FALSE(protocol.Idle().finished);
     const AlarmEffects fx = protocol.Line(Reply({0x01, ALM_RSP_CLEAR}));
     EXPECT_EQ(fx.message, QStringLiteral("알람이력이 초기화되었습니다."));
     EXPECT_FALSE(fx.countText.has_value());
@@ -140,17 +139,6 @@ TEST(AlarmHistory, RepliesShorterThanTheirFieldsAreIgnored) {
     shortRecord.pop_back();
     EXPECT_FALSE(protocol.Line(Reply(shortRecord)).row.has_value());
     EXPECT_EQ(protocol.recordIndex(), 0);
-}
-
-TEST(AlarmHistory, TheSessionEndsOnThe1001stIdlePassInARow) {
-    AlarmHistoryProtocol protocol(AlarmMode::Read);
-    protocol.Start();
-    for (int i = 0; i < 999; ++i)
-        ASSERT_FALSE(protocol.Idle().finished);
-    protocol.Activity();
-    for (int i = 0; i < 1000; ++i)
-        ASSERT_FALSE(protocol.Idle().finished);
-    EXPECT_TRUE(protocol.Idle().finished);
 }
 
 TEST(AlarmListResize, GrowsAtTheEndAndShrinksFromTheTop) {

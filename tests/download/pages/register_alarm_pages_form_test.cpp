@@ -44,7 +44,8 @@ TEST(CParameterDlg, TheWorkerSeesTheEditsAsTheyStand) {
     CParameterDlg page;
     Child<QLineEdit>(page, "editReadPeriod")->setText(QStringLiteral("250"));
     Child<QLineEdit>(page, "editReadAddress")->setText(QStringLiteral("10"));
-    const MonitorEdits edits = page.inputs().edits();
+    const MonitorEdits edits =
+        EditsFrom([&page](const std::string& name) { return page.worker().input(name); });
     EXPECT_EQ(edits.period, QStringLiteral("250"));
     EXPECT_EQ(edits.address, QStringLiteral("10"));
     EXPECT_EQ(edits.quantity, QStringLiteral("1"));
@@ -75,13 +76,13 @@ TEST(CParameterDlg, ADoubleClickWritesTheChosenRowsRegisterAndNothingWithoutARow
     page.showRows(RegisterRows(0x30, values));
     page.OnNMDblclkResultList();
     EXPECT_FALSE(opened.has_value()); // no row chosen yet
-    EXPECT_FALSE(page.inputs().takeWrite().has_value());
+    EXPECT_FALSE(page.writes().takeWrite().has_value());
     Child<QTableWidget>(page, "listResult")->setCurrentCell(1, 0);
     page.OnNMDblclkResultList();
     ASSERT_TRUE(opened.has_value());
     EXPECT_EQ(opened->first, 0x31u);
     EXPECT_EQ(opened->second, 0x0Bu);
-    const auto write = page.inputs().takeWrite();
+    const auto write = page.writes().takeWrite();
     ASSERT_TRUE(write.has_value());
     EXPECT_EQ(write->address, 0x31u);
     EXPECT_EQ(write->value, 0x12345u);
@@ -94,13 +95,11 @@ TEST(CParameterDlg, ACancelledWriteValueDialogRequestsNothing) {
     page.showRows(RegisterRows(0, values));
     Child<QTableWidget>(page, "listResult")->setCurrentCell(0, 0);
     page.OnNMDblclkResultList();
-    EXPECT_FALSE(page.inputs().takeWrite().has_value());
+    EXPECT_FALSE(page.writes().takeWrite().has_value());
 }
 
-AlarmEffects Resized(std::size_t rows) {
-    AlarmEffects fx;
-    fx.rowCount = rows;
-    return fx;
+AlarmListChange Resized(std::size_t rows) {
+    return {rows, std::nullopt};
 }
 
 TEST(CAlarmDlg, StartsWithItsButtonsColumnsAndAnEmptyCount) {
@@ -121,15 +120,14 @@ TEST(CAlarmDlg, StartsWithItsButtonsColumnsAndAnEmptyCount) {
 TEST(CAlarmDlg, AScanGrowsTheListAtTheEndAndShrinksItFromTheTop) {
     CAlarmDlg page;
     auto* list = Child<QTableWidget>(page, "listHistory");
-    page.showEffects(Resized(5));
+    page.showListChange(Resized(5));
     for (int r = 0; r < 5; ++r) {
-        AlarmEffects fx;
-        fx.row = AlarmRow{r, QString::number(r), QStringLiteral("d"), QStringLiteral("a")};
-        page.showEffects(fx);
+        page.showListChange({std::nullopt, AlarmRow{r, QString::number(r), QStringLiteral("d"),
+                                                    QStringLiteral("a")}});
     }
-    page.showEffects(Resized(2)); // the first three rows go
+    page.showListChange(Resized(2)); // the first three rows go
     EXPECT_EQ(Column(list, 0), (QStringList{"3", "4"}));
-    page.showEffects(Resized(4)); // empty rows after the last
+    page.showListChange(Resized(4)); // empty rows after the last
     EXPECT_EQ(Column(list, 0), (QStringList{"3", "4", "", ""}));
 }
 
