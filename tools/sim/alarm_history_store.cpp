@@ -1,5 +1,7 @@
 #include "tools/sim/alarm_history_store.h"
 
+#include "tools/sim/settings_sim.h"
+
 namespace kalv::sim {
 
 AlarmRecordBytes SampleAlarmRecord(int i) {
@@ -65,6 +67,13 @@ std::optional<Bytes> AlarmHistoryStore::answer(const Bytes& request) {
     default:
         return std::nullopt;
     }
+}
+
+void AlarmHistoryStore::install(SettingsSimulator& sim) {
+    for (const std::uint8_t code : {kCount, kRecord, kClear})
+        sim.addHandler(code, [this](const Bytes& request, SettingsReplier& out) {
+            WriteReply(handle(request), out);
+        });
 }
 
 void AlarmHistoryStore::setRecords(std::vector<AlarmRecordBytes> records) {

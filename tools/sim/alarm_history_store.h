@@ -12,6 +12,8 @@
 
 namespace kalv::sim {
 
+class SettingsSimulator;
+
 using AlarmRecordBytes = std::array<std::uint8_t, 10>; // date and time, four alarm bytes
 
 class AlarmHistoryStore {
@@ -23,6 +25,8 @@ public:
     explicit AlarmHistoryStore(int records = 0, SettingsFaults faults = {});
 
     std::optional<SettingsReply> handle(const Bytes& request);
+    // Adds the handlers of 0x30, 0x31 and 0x35 to the settings simulator.
+    void install(SettingsSimulator& sim);
 
     void setRecords(std::vector<AlarmRecordBytes> records);
     std::size_t size() const;

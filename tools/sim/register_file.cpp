@@ -1,5 +1,7 @@
 #include "tools/sim/register_file.h"
 
+#include "tools/sim/settings_sim.h"
+
 #include <algorithm>
 
 namespace kalv::sim {
@@ -56,6 +58,13 @@ Bytes RegisterFile::readReply(std::uint16_t address, std::uint16_t quantity) con
     for (std::size_t i = 0; i < count; ++i)
         putU16(reply, registers_[std::uint16_t(address + i)]);
     return reply;
+}
+
+void RegisterFile::install(SettingsSimulator& sim) {
+    for (const std::uint8_t code : {kRead, kWrite})
+        sim.addHandler(code, [this](const Bytes& request, SettingsReplier& out) {
+            WriteReply(handle(request), out);
+        });
 }
 
 std::uint16_t RegisterFile::value(std::uint16_t address) const {

@@ -13,6 +13,8 @@
 
 namespace kalv::sim {
 
+class SettingsSimulator;
+
 class RegisterFile {
 public:
     static constexpr std::uint8_t kRead = 0x04;
@@ -26,6 +28,8 @@ public:
     // The answer to a request payload (address, code, fields); nullopt when
     // the device stays silent or the request is not one of its two codes.
     std::optional<SettingsReply> handle(const Bytes& request);
+    // Adds the handlers of 0x04 and 0x06 to the settings simulator.
+    void install(SettingsSimulator& sim);
 
     std::uint16_t value(std::uint16_t address) const;
     void set(std::uint16_t address, std::uint16_t value);

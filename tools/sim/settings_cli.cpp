@@ -1,5 +1,8 @@
 #include "tools/sim/settings_cli.h"
 
+#include "tools/sim/alarm_history_store.h"
+#include "tools/sim/register_alarm_cli.h"
+#include "tools/sim/register_file.h"
 #include "tools/sim/settings_config.h"
 #include "tools/sim/settings_sim.h"
 
@@ -18,10 +21,14 @@ volatile std::sig_atomic_t g_stop = 0;
 void usage() {
     std::cerr << "usage: kalv-sim --settings [--tcp [--port N]] [--silent]\n"
                  "                [--version A.B.C.D] [--config HEX] [--truncate-read]\n"
-                 "\n"
+              << kRegisterAlarmUsage
+              << "\n"
                  "--version is the firmware version the device reports (1.0.0.0);\n"
                  "--config the stored configuration record as hex pairs;\n"
-                 "--truncate-read makes the read reply carry 20 bytes fewer than it announces.\n";
+                 "--truncate-read makes the read reply carry 20 bytes fewer than it announces.\n"
+                 "Registers (0x04, 0x06) hold their own address until written; the alarm\n"
+                 "history (0x30, 0x31, 0x35) has --alarm-records records (5), goes silent\n"
+                 "after --stop-after record replies; --late-reply delays both.\n";
 }
 
 // The command line of the settings mode, each part's options in turn.
@@ -29,9 +36,13 @@ struct SettingsCli {
     bool tcp = false;
     SettingsOptions link;
     ConfigDeviceOptions config;
+    RegisterAlarmOptions registerAlarm;
 
     // Takes argv[i] (and its value); false when it is not an option of this mode.
     bool take(int argc, char** argv, int& i) {
+        if (const auto taken = takeRegisterAlarmOption(argc, argv, i, registerAlarm);
+            taken != OptionTaken::No)
+            return taken == OptionTaken::Yes;
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--tcp") {
@@ -86,6 +97,10 @@ int runSettingsCli(int argc, char** argv) {
     SettingsSimulator& sim = *made;
     ConfigDevice config(cli.config);
     config.install(sim);
+    RegisterFile registers(cli.registerAlarm.registerFaults);
+    registers.install(sim);
+    AlarmHistoryStore alarms(cli.registerAlarm.alarmRecords, cli.registerAlarm.alarmFaults);
+    alarms.install(sim);
     std::signal(SIGINT, [](int) { g_stop = 1; });
     std::signal(SIGTERM, [](int) { g_stop = 1; });
     if (cli.tcp)

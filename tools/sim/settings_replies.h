@@ -20,4 +20,10 @@ struct SettingsFaults {
     int lateReplyMs = 0;       // every answer comes this late
 };
 
+class SettingsReplier;
+
+// Writes the reply, if any, once its delay has passed (the device's thread
+// waits meanwhile, as a slow controller would).
+void WriteReply(const std::optional<SettingsReply>& reply, SettingsReplier& out);
+
 } // namespace kalv::sim
