@@ -161,6 +161,21 @@ TEST_P(RegisterLink, ALostLinkEndsThePollingWithOneMessage) {
     EXPECT_EQ(g_nBusyState, BusyIdle);
 }
 
+TEST_P(RegisterLink, ThePageStopsAndJoinsItsWorkerWhenItGoes) {
+    Device device(GetParam());
+    Boxes boxes;
+    auto page = std::make_unique<CParameterDlg>();
+    StartPolling(*page, device, "0", "1", "50");
+    ASSERT_TRUE(waitFor([&] { return device.registers.counts().reads > 3; }));
+    page.reset(); // while the worker polls and its reports are under way
+    EXPECT_EQ(g_nBusyState, BusyIdle);
+    auto alarms = std::make_unique<CAlarmDlg>();
+    alarms->setLanPort(device.sim.tcpPort());
+    Child<QPushButton>(*alarms, "btnReadHistory")->click();
+    alarms.reset();
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, RegisterLink, ::testing::Values(SimLink::Pty, SimLink::Tcp),
                          [](const auto& info) {
                              return info.param == SimLink::Pty ? "Pty" : "Tcp";
