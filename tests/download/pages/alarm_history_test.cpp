@@ -1,6 +1,6 @@
 #include "download/pages/alarm_history.h"
 
-#include "tools/sim/colon_codec.h"
+#include "tests/download/pages/page_records.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,11 @@
 
 using namespace kalv::download;
 using kalv::sim::Bytes;
+using kalv::test::Wire;
+
+using kalv::test::ReplyLine;
 
 namespace {
-
-// The record of a request payload on the wire.
-std::string Wire(const std::vector<std::uint8_t>& payload) {
-    return kalv::sim::encodeColonRecord(payload);
-}
-
-std::vector<std::uint8_t> Reply(const Bytes& payload) {
-    const std::string line = kalv::sim::encodeColonRecord(payload);
-    return {line.begin(), line.end()};
-}
 
 Bytes CountReply(std::uint16_t count, std::uint16_t second) {
     return {0x01,
@@ -70,13 +63,13 @@ TEST(AlarmHistory, DateShowsEachByteUnsignedWithoutLeadingZeros) {
 TEST(AlarmHistory, ReadAsksForTheCountThenEachRecordInTurn) {
     AlarmHistoryProtocol protocol(AlarmMode::Read);
     EXPECT_EQ(Wire(protocol.Start().request), ":0130CF\r\n");
-    AlarmEffects fx = protocol.Line(Reply(CountReply(3, 200)));
+    AlarmEffects fx = protocol.Line(ReplyLine(CountReply(3, 200)));
     EXPECT_EQ(fx.countText, QStringLiteral("Alarm History Count : 3 / 200"));
     EXPECT_EQ(fx.rowCount, 3u);
     EXPECT_EQ(fx.scanningText, QStringLiteral("Scanning..."));
     EXPECT_EQ(Wire(fx.request), ":01310000CE\r\n");
     for (int i = 0; i < 3; ++i) {
-        fx = protocol.Line(Reply(RecordReply({26, 1, std::uint8_t(i + 1), 8, 30, 0, 0x01})));
+        fx = protocol.Line(ReplyLine(RecordReply({26, 1, std::uint8_t(i + 1), 8, 30, 0, 0x01})));
         ASSERT_TRUE(fx.row.has_value());
         EXPECT_EQ(fx.row->row, i);
         EXPECT_EQ(fx.row->index, QString::number(i));
@@ -92,17 +85,17 @@ TEST(AlarmHistory, ReadAsksForTheCountThenEachRecordInTurn) {
 TEST(AlarmHistory, RecordsAreAskedForByTheirIndexHighByteFirst) {
     AlarmHistoryProtocol protocol(AlarmMode::Read);
     protocol.Start();
-    protocol.Line(Reply(CountReply(300, 300)));
+    protocol.Line(ReplyLine(CountReply(300, 300)));
     AlarmEffects fx;
     for (int i = 0; i < 257; ++i)
-        fx = protocol.Line(Reply(RecordReply({})));
+        fx = protocol.Line(ReplyLine(RecordReply({})));
     EXPECT_EQ(Wire(fx.request), ":01310101CC\r\n");
 }
 
 TEST(AlarmHistory, ACountOfZeroShowsItsBoxAndLeavesTheList) {
     AlarmHistoryProtocol protocol(AlarmMode::Read);
     protocol.Start();
-    const AlarmEffects fx = protocol.Line(Reply(CountReply(0, 200)));
+    const AlarmEffects fx = protocol.Line(ReplyLine(CountReply(0, 200)));
     EXPECT_EQ(fx.countText, QStringLiteral("Alarm History Count : 0 / 200"));
     EXPECT_EQ(fx.message, QStringLiteral("알람이력이 존재하지 않습니다."));
     EXPECT_FALSE(fx.rowCount.has_value());
@@ -113,7 +106,7 @@ TEST(AlarmHistory, ACountOfZeroShowsItsBoxAndLeavesTheList) {
 TEST(AlarmHistory, ClearSendsOneRequestAndShowsItsBoxOnTheReply) {
     AlarmHistoryProtocol protocol(AlarmMode::Clear);
     EXPECT_EQ(Wire(protocol.Start().request), ":0135CA\r\n");
-    const AlarmEffects fx = protocol.Line(Reply({0x01, ALM_RSP_CLEAR}));
+    const AlarmEffects fx = protocol.Line(ReplyLine({0x01, ALM_RSP_CLEAR}));
     EXPECT_EQ(fx.message, QStringLiteral("알람이력이 초기화되었습니다."));
     EXPECT_FALSE(fx.countText.has_value());
     EXPECT_FALSE(fx.rowCount.has_value());
@@ -123,21 +116,21 @@ TEST(AlarmHistory, ClearSendsOneRequestAndShowsItsBoxOnTheReply) {
 TEST(AlarmHistory, ARecordReplyIsTakenOnlyWhileAScanWantsOne) {
     AlarmHistoryProtocol protocol(AlarmMode::Read);
     protocol.Start();
-    EXPECT_FALSE(protocol.Line(Reply(RecordReply({}))).row.has_value()); // before the count
-    protocol.Line(Reply(CountReply(1, 1)));
-    EXPECT_TRUE(protocol.Line(Reply(RecordReply({}))).row.has_value());
-    EXPECT_FALSE(protocol.Line(Reply(RecordReply({}))).row.has_value()); // after the last
+    EXPECT_FALSE(protocol.Line(ReplyLine(RecordReply({}))).row.has_value()); // before the count
+    protocol.Line(ReplyLine(CountReply(1, 1)));
+    EXPECT_TRUE(protocol.Line(ReplyLine(RecordReply({}))).row.has_value());
+    EXPECT_FALSE(protocol.Line(ReplyLine(RecordReply({}))).row.has_value()); // after the last
     EXPECT_EQ(protocol.recordIndex(), 1);
 }
 
 TEST(AlarmHistory, RepliesShorterThanTheirFieldsAreIgnored) {
     AlarmHistoryProtocol protocol(AlarmMode::Read);
     protocol.Start();
-    EXPECT_FALSE(protocol.Line(Reply({0x01, ALM_RSP_COUNT, 0x00, 0x02, 0x00})).countText);
-    protocol.Line(Reply(CountReply(2, 2)));
+    EXPECT_FALSE(protocol.Line(ReplyLine({0x01, ALM_RSP_COUNT, 0x00, 0x02, 0x00})).countText);
+    protocol.Line(ReplyLine(CountReply(2, 2)));
     Bytes shortRecord = RecordReply({});
     shortRecord.pop_back();
-    EXPECT_FALSE(protocol.Line(Reply(shortRecord)).row.has_value());
+    EXPECT_FALSE(protocol.Line(ReplyLine(shortRecord)).row.has_value());
     EXPECT_EQ(protocol.recordIndex(), 0);
 }
 

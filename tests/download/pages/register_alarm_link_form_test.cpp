@@ -250,89 +250,83 @@ TEST(RegisterLinkMainDialog, LinkControlsAreDisabledAndTabsStayWhilePolling) {
 
 class AlarmLink : public ::testing::TestWithParam<SimLink> {};
 
-bool WaitForSessionEnd(CAlarmDlg& page) {
-    return waitFor([&] { return !page.threadBusy(); }, 8000);
-}
+// The alarm-history page aimed at the simulated controller.
+struct AlarmRun {
+    explicit AlarmRun(SimLink kind, int records, SettingsFaults faults = {})
+        : device(kind, records, faults) {
+        page.setLanPort(device.sim.tcpPort());
+    }
+    bool press(const char* button) {
+        Child<QPushButton>(page, button)->click();
+        return waitFor([&] { return !page.threadBusy(); }, 8000);
+    }
+    QTableWidget* list() { return Child<QTableWidget>(page, "listHistory"); }
+    QString label(const char* name) { return Child<QLabel>(page, name)->text(); }
 
-TEST_P(AlarmLink, ReadsTheCountThenEachRecordInTurn) {
-    Device device(GetParam(), 3);
+    Device device;
     Boxes boxes;
     CAlarmDlg page;
-    page.setLanPort(device.sim.tcpPort());
-    Child<QPushButton>(page, "btnReadHistory")->click();
-    EXPECT_FALSE(Child<QPushButton>(page, "btnReadHistory")->isEnabled());
-    EXPECT_FALSE(Child<QPushButton>(page, "btnClearHistory")->isEnabled());
+};
+
+TEST_P(AlarmLink, ReadsTheCountThenEachRecordInTurn) {
+    AlarmRun run(GetParam(), 3);
+    Child<QPushButton>(run.page, "btnReadHistory")->click();
+    EXPECT_FALSE(Child<QPushButton>(run.page, "btnReadHistory")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(run.page, "btnClearHistory")->isEnabled());
     EXPECT_EQ(g_nBusyState, BusyIdle);
-    ASSERT_TRUE(WaitForSessionEnd(page));
-    EXPECT_EQ(device.alarms.counts().recordIndexes, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(device.sim.rawReceived(), ":0130CF\r\n:01310000CE\r\n:01310001CD\r\n:01310002CC\r\n");
-    EXPECT_EQ(Child<QLabel>(page, "lblCount")->text(),
-              QStringLiteral("Alarm History Count : 3 / 200"));
-    EXPECT_TRUE(Child<QLabel>(page, "lblScanning")->text().isEmpty());
-    auto* list = Child<QTableWidget>(page, "listHistory");
-    ASSERT_EQ(list->rowCount(), 3);
+    ASSERT_TRUE(waitFor([&] { return !run.page.threadBusy(); }, 8000));
+    EXPECT_EQ(run.device.alarms.counts().recordIndexes, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(run.device.sim.rawReceived(),
+              ":0130CF\r\n:01310000CE\r\n:01310001CD\r\n:01310002CC\r\n");
+    EXPECT_EQ(run.label("lblCount"), QStringLiteral("Alarm History Count : 3 / 200"));
+    EXPECT_TRUE(run.label("lblScanning").isEmpty());
+    ASSERT_EQ(run.list()->rowCount(), 3);
     for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(Cell(list, r, 0), QString::number(r));
-    // Record 0: 26-1-1 0:0:0 with the bits of byte 0 bit 0, byte 1 bit 0, byte 2 bit 1, byte 3
-    // bit 3.
-    EXPECT_EQ(Cell(list, 0, 1), QStringLiteral("26-1-1 0:0:0"));
-    EXPECT_EQ(Cell(list, 0, 2), QStringLiteral("[AC FAIL][BATT. DISCHARGE][UNIT][DOOR Open]"));
-    EXPECT_EQ(Cell(list, 1, 1), QStringLiteral("26-2-2 1:1:7"));
-    EXPECT_EQ(Cell(list, 1, 2), QStringLiteral("[DC HIGH Volt]"));
-    EXPECT_TRUE(boxes.texts.isEmpty());
-    EXPECT_TRUE(Child<QPushButton>(page, "btnReadHistory")->isEnabled());
+        EXPECT_EQ(Cell(run.list(), r, 0), QString::number(r));
+    // Record 0: 26-1-1 0:0:0 with byte 0 bit 0, byte 1 bit 0, byte 2 bit 1 and byte 3 bit 3.
+    EXPECT_EQ(Cell(run.list(), 0, 1), QStringLiteral("26-1-1 0:0:0"));
+    EXPECT_EQ(Cell(run.list(), 0, 2),
+              QStringLiteral("[AC FAIL][BATT. DISCHARGE][UNIT][DOOR Open]"));
+    EXPECT_EQ(Cell(run.list(), 1, 1), QStringLiteral("26-2-2 1:1:7"));
+    EXPECT_EQ(Cell(run.list(), 1, 2), QStringLiteral("[DC HIGH Volt]"));
+    EXPECT_TRUE(run.boxes.texts.isEmpty());
+    EXPECT_TRUE(Child<QPushButton>(run.page, "btnReadHistory")->isEnabled());
 }
 
 TEST_P(AlarmLink, ACountOfZeroShowsItsBoxAndLeavesTheList) {
-    Device device(GetParam(), 0);
-    Boxes boxes;
-    CAlarmDlg page;
-    page.setLanPort(device.sim.tcpPort());
-    page.showListChange({2, AlarmRow{0, "7", "old", "old"}});
-    Child<QPushButton>(page, "btnReadHistory")->click();
-    ASSERT_TRUE(WaitForSessionEnd(page));
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("알람이력이 존재하지 않습니다.")});
-    EXPECT_EQ(Child<QLabel>(page, "lblCount")->text(),
-              QStringLiteral("Alarm History Count : 0 / 200"));
-    auto* list = Child<QTableWidget>(page, "listHistory");
-    EXPECT_EQ(list->rowCount(), 2);
-    EXPECT_EQ(Cell(list, 0, 0), QStringLiteral("7"));
+    AlarmRun run(GetParam(), 0);
+    run.page.showListChange({2, AlarmRow{0, "7", "old", "old"}});
+    ASSERT_TRUE(run.press("btnReadHistory"));
+    EXPECT_EQ(run.boxes.texts, QStringList{QStringLiteral("알람이력이 존재하지 않습니다.")});
+    EXPECT_EQ(run.label("lblCount"), QStringLiteral("Alarm History Count : 0 / 200"));
+    EXPECT_EQ(run.list()->rowCount(), 2);
+    EXPECT_EQ(Cell(run.list(), 0, 0), QStringLiteral("7"));
 }
 
 TEST_P(AlarmLink, ADeviceThatStopsAfterTwoOfFiveLeavesTheRestAndScanning) {
-    Device device(GetParam(), 5, SettingsFaults{.stopAfterRecords = 2});
-    Boxes boxes;
-    CAlarmDlg page;
-    page.setLanPort(device.sim.tcpPort());
-    page.showListChange({5, std::nullopt});
+    AlarmRun run(GetParam(), 5, SettingsFaults{.stopAfterRecords = 2});
+    run.page.showListChange({5, std::nullopt});
     for (int r = 0; r < 5; ++r)
-        page.showListChange({std::nullopt, AlarmRow{r, "old", "old", "old"}});
-    Child<QPushButton>(page, "btnReadHistory")->click();
-    ASSERT_TRUE(WaitForSessionEnd(page));
-    auto* list = Child<QTableWidget>(page, "listHistory");
-    ASSERT_EQ(list->rowCount(), 5);
-    EXPECT_EQ(Cell(list, 0, 0), QStringLiteral("0"));
-    EXPECT_EQ(Cell(list, 1, 0), QStringLiteral("1"));
+        run.page.showListChange({std::nullopt, AlarmRow{r, "old", "old", "old"}});
+    ASSERT_TRUE(run.press("btnReadHistory"));
+    ASSERT_EQ(run.list()->rowCount(), 5);
+    EXPECT_EQ(Cell(run.list(), 0, 0), QStringLiteral("0"));
+    EXPECT_EQ(Cell(run.list(), 1, 0), QStringLiteral("1"));
     for (int r = 2; r < 5; ++r)
-        EXPECT_EQ(Cell(list, r, 0), QStringLiteral("old")) << r;
-    EXPECT_EQ(Child<QLabel>(page, "lblScanning")->text(), QStringLiteral("Scanning..."));
-    EXPECT_TRUE(boxes.texts.isEmpty());
+        EXPECT_EQ(Cell(run.list(), r, 0), QStringLiteral("old")) << r;
+    EXPECT_EQ(run.label("lblScanning"), QStringLiteral("Scanning..."));
+    EXPECT_TRUE(run.boxes.texts.isEmpty());
 }
 
 TEST_P(AlarmLink, ClearShowsItsBoxOnTheReplyAndLeavesTheListAndCount) {
-    Device device(GetParam(), 4);
-    Boxes boxes;
-    CAlarmDlg page;
-    page.setLanPort(device.sim.tcpPort());
-    page.showListChange({1, AlarmRow{0, "9", "old", "old"}});
-    Child<QPushButton>(page, "btnClearHistory")->click();
-    ASSERT_TRUE(WaitForSessionEnd(page));
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("알람이력이 초기화되었습니다.")});
-    EXPECT_EQ(device.sim.rawReceived(), ":0135CA\r\n");
-    EXPECT_EQ(device.alarms.size(), 0u);
-    EXPECT_EQ(Child<QLabel>(page, "lblCount")->text(),
-              QStringLiteral("Alarm History Count : 0 / 0"));
-    EXPECT_EQ(Cell(Child<QTableWidget>(page, "listHistory"), 0, 0), QStringLiteral("9"));
+    AlarmRun run(GetParam(), 4);
+    run.page.showListChange({1, AlarmRow{0, "9", "old", "old"}});
+    ASSERT_TRUE(run.press("btnClearHistory"));
+    EXPECT_EQ(run.boxes.texts, QStringList{QStringLiteral("알람이력이 초기화되었습니다.")});
+    EXPECT_EQ(run.device.sim.rawReceived(), ":0135CA\r\n");
+    EXPECT_EQ(run.device.alarms.size(), 0u);
+    EXPECT_EQ(run.label("lblCount"), QStringLiteral("Alarm History Count : 0 / 0"));
+    EXPECT_EQ(Cell(run.list(), 0, 0), QStringLiteral("9"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, AlarmLink, ::testing::Values(SimLink::Pty, SimLink::Tcp),

@@ -2,18 +2,15 @@
 #include "download/pages/register_page_inputs.h"
 #include "download/pages/register_session.h"
 
-#include "tools/sim/colon_codec.h"
+#include "tests/download/pages/page_records.h"
 
 #include <gtest/gtest.h>
 
 using namespace kalv::download;
 
-namespace {
+using kalv::test::ReplyLine;
 
-std::vector<std::uint8_t> Line(const kalv::sim::Bytes& payload) {
-    const std::string line = kalv::sim::encodeColonRecord(payload);
-    return {line.begin(), line.end()};
-}
+namespace {
 
 std::string Sent(const SessionEffects& fx) {
     return {fx.toSend.begin(), fx.toSend.end()};
@@ -31,7 +28,7 @@ TEST(RegisterMonitorSession, PollsInItsIdlePassesWithoutLimitAndShowsTheStatusBy
     for (std::uint32_t t = 102; t < 3000; ++t)
         ASSERT_FALSE(session.IdlePass(t).finished); // no idle limit
     const SessionEffects fx =
-        session.LineReceived(Line({0x01, 0x04, 0x00, 0x02, 0x12, 0x34}), 3000);
+        session.LineReceived(ReplyLine({0x01, 0x04, 0x00, 0x02, 0x12, 0x34}), 3000);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].hex, QStringLiteral("0x1234"));
     ASSERT_EQ(fx.fields.size(), 1u);
@@ -69,7 +66,7 @@ TEST(AlarmHistorySession, ShowsTheCountByNameTheListByItsCallAndTheBoxAsAMessage
     AlarmHistorySession session(AlarmMode::Read, "COM3",
                                 [&](AlarmListChange c) { changes.push_back(c); });
     session.Connected(0);
-    SessionEffects fx = session.LineReceived(Line({0x01, 0xC0, 0x00, 0x01, 0x00, 0xC8}), 0);
+    SessionEffects fx = session.LineReceived(ReplyLine({0x01, 0xC0, 0x00, 0x01, 0x00, 0xC8}), 0);
     EXPECT_EQ(Sent(fx), ":01310000CE\r\n");
     ASSERT_EQ(fx.fields.size(), 2u);
     EXPECT_EQ(fx.fields[0].name, kCountStatic);
@@ -77,7 +74,7 @@ TEST(AlarmHistorySession, ShowsTheCountByNameTheListByItsCallAndTheBoxAsAMessage
     EXPECT_EQ(fx.fields[1].name, kScanningStatic);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].rowCount, 1u);
-    fx = session.LineReceived(Line({0x01, 0xC1, 15, 3, 7, 9, 5, 0, 0x81, 0, 0, 0}), 0);
+    fx = session.LineReceived(ReplyLine({0x01, 0xC1, 15, 3, 7, 9, 5, 0, 0x81, 0, 0, 0}), 0);
     EXPECT_TRUE(fx.finished);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[1].row->date, QStringLiteral("15-3-7 9:5:0"));
@@ -85,7 +82,7 @@ TEST(AlarmHistorySession, ShowsTheCountByNameTheListByItsCallAndTheBoxAsAMessage
 
     AlarmHistorySession empty(AlarmMode::Read, "COM3", {});
     empty.Connected(0);
-    fx = empty.LineReceived(Line({0x01, 0xC0, 0x00, 0x00, 0x00, 0xC8}), 0);
+    fx = empty.LineReceived(ReplyLine({0x01, 0xC0, 0x00, 0x00, 0x00, 0xC8}), 0);
     ASSERT_EQ(fx.messages.size(), 1u);
     EXPECT_EQ(fx.messages[0].text, "알람이력이 존재하지 않습니다.");
     EXPECT_FALSE(fx.messages[0].error);

@@ -1,6 +1,6 @@
 #include "download/pages/register_monitor.h"
 
-#include "tools/sim/colon_codec.h"
+#include "tests/download/pages/page_records.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +8,11 @@
 
 using namespace kalv::download;
 using kalv::sim::Bytes;
+using kalv::test::Wire;
+
+using kalv::test::ReplyLine;
 
 namespace {
-
-// The record of a request payload on the wire.
-std::string Wire(const std::vector<std::uint8_t>& payload) {
-    return kalv::sim::encodeColonRecord(payload);
-}
-
-// A reply line as the controller writes it.
-std::vector<std::uint8_t> Reply(const Bytes& payload) {
-    const std::string line = kalv::sim::encodeColonRecord(payload);
-    return {line.begin(), line.end()};
-}
 
 Bytes ReadReply(std::uint16_t byteCount, const std::vector<std::uint16_t>& values) {
     Bytes payload{0x01, MON_CMD_READ_REGS, std::uint8_t(byteCount >> 8), std::uint8_t(byteCount)};
@@ -39,7 +31,7 @@ struct RegisterPage {
         {[this] { return edits; }, [this] { return std::exchange(write, std::nullopt); }}};
 
     RegisterEffects idle(std::uint32_t now) { return protocol.Idle(now); }
-    RegisterEffects reply(const Bytes& payload) { return protocol.Line(Reply(payload)); }
+    RegisterEffects reply(const Bytes& payload) { return protocol.Line(ReplyLine(payload)); }
 };
 
 const std::string kDefaultRead = ":010400010001F9\r\n";
@@ -198,7 +190,7 @@ TEST(RegisterMonitor, RepliesThatAreShortDamagedOrOfAnotherCodeChangeNothing) {
     page.idle(101);
     EXPECT_FALSE(page.reply({0x01, MON_CMD_READ_REGS, 0x00}).status.has_value());
     EXPECT_FALSE(page.reply({0x01, 0x05, 0x00, 0x02, 0x00, 0x01}).status.has_value());
-    std::vector<std::uint8_t> damaged = Reply(ReadReply(2, {1}));
+    std::vector<std::uint8_t> damaged = ReplyLine(ReadReply(2, {1}));
     damaged[damaged.size() - 3] ^= 1;
     EXPECT_FALSE(page.protocol.Line(damaged).status.has_value());
     EXPECT_TRUE(page.protocol.readPending());
