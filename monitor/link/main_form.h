@@ -38,7 +38,6 @@ public:
 
     MonitorSession& session() { return session_; }
     FormInstances& forms() { return forms_; }
-    Ui::TMain_Form& ui() { return *ui_; }
     QTimer& timer2() { return *Timer2; }
     QTimer& timer3() { return *Timer3; }
 
