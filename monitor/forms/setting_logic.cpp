@@ -4,6 +4,13 @@
 
 namespace kalv::monitor {
 
+namespace {
+template <typename Model> Model& withItems(Model& model, QStringList items) {
+    model.items = std::move(items);
+    return model;
+}
+} // namespace
+
 template <typename Model> Model& SettingLogic::add(std::deque<Model>& store, const char* name) {
     Model& model = store.emplace_back();
     table_.push_back({QString::fromLatin1(name), &model});
@@ -11,9 +18,7 @@ template <typename Model> Model& SettingLogic::add(std::deque<Model>& store, con
 }
 
 ComboModel& SettingLogic::combo(const char* name, QStringList items) {
-    ComboModel& model = add(combos_, name);
-    model.items = std::move(items);
-    return model;
+    return withItems(add(combos_, name), std::move(items));
 }
 
 CheckModel& SettingLogic::check(const char* name) {
@@ -21,9 +26,7 @@ CheckModel& SettingLogic::check(const char* name) {
 }
 
 RadioModel& SettingLogic::radio(const char* name, QStringList items) {
-    RadioModel& model = add(radios_, name);
-    model.items = std::move(items);
-    return model;
+    return withItems(add(radios_, name), std::move(items));
 }
 
 QString& SettingLogic::label(const char* name) {

@@ -47,6 +47,7 @@ void MonitorSession::registerReplyHandlers() {
     dispatcher_.setHandler('U', [this](const Reply& r) {
         showRecord('U', decodeUnitStatus(state_, state_, r.ReplyData));
     });
+    // Taken by the history download (setReplyHandler); until then a history record is dropped.
     dispatcher_.setHandler('H', [](const Reply&) {});
 }
 
