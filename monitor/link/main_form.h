@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -23,9 +24,6 @@ class RecordViewApplier;
 }
 
 namespace kalv::monitor {
-
-class AlarmLampsWidget;
-class UnitStatusWidget;
 
 class TMain_Form : public QWidget, private MonitorView {
     Q_OBJECT
@@ -71,6 +69,7 @@ private:
     void placeStatusSheets();
     void wireButtons();
     void placeStatusWidgets();
+    void fitSheetsToContents();
     // Shows the port name in the fifth status-bar panel, its device as tooltip.
     void setPortPanel(const QString& comName);
     // Enables Connect and Disconnect to match the port and the scheduler.
@@ -91,6 +90,7 @@ private:
     QTimer* Timer2;
     QTimer* Timer3;
     std::array<QLabel*, 5> statusPanels_{};
+    std::vector<QWidget*> statusSheets_; // the blocks of panels on the tab sheets
     std::unique_ptr<RecordViewApplier> statusApplier_;
 };
 

@@ -174,14 +174,12 @@ void MonitorSession::ComPort11RxChar() {
 
 void MonitorSession::ComPort11AfterRead(const QByteArray& chunk) {
     for (const QByteArray& frame : receiveChunk(state_, chunk))
-        DispatchReply(frame);
+        if (const auto reply = ExtractReply(frame))
+            dispatch(*reply);
 }
 
-void MonitorSession::DispatchReply(const QByteArray& frame) {
-    const auto reply = ExtractReply(frame);
-    if (!reply)
-        return;
-    if (auto error = dispatcher_.DispatchReply(*reply))
+void MonitorSession::dispatch(const Reply& reply) {
+    if (auto error = dispatcher_.DispatchReply(reply))
         qWarning().noquote() << *error;
 }
 

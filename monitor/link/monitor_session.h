@@ -100,6 +100,8 @@ public:
     void reportRecordError(char letter, const QString& error) const;
     // The receive path of one chunk (the port's after-read event).
     void ComPort11AfterRead(const QByteArray& chunk);
+    // Hands one reply to the handler of its letter (as a received frame's).
+    void dispatch(const Reply& reply);
 
     // The log memo and the alert window.
     void log(const QString& line) { view_.addLog(line); }
@@ -112,7 +114,6 @@ public:
 private:
     void registerReplyHandlers();
     void ComPort11RxChar();
-    void DispatchReply(const QByteArray& frame);
     void showRecord(char letter, const RecordView& view);
     void onLinkLost(const QString& message);
     bool SendFrame(const QByteArray& payload) override;
