@@ -1,5 +1,6 @@
 #include "download/pages/alarmdlg.h"
 #include "download/pages/parameterdlg.h"
+#include "download/pages/register_page_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,15 @@ TEST(CAlarmDlg, AScanGrowsTheListAtTheEndAndShrinksItFromTheTop) {
     EXPECT_EQ(Column(list, 0), (QStringList{"3", "4"}));
     page.showListChange(Resized(4)); // empty rows after the last
     EXPECT_EQ(Column(list, 0), (QStringList{"3", "4", "", ""}));
+}
+
+TEST(RegisterAlarmPages, TheControlNamesTheSessionsUseAreOnTheForms) {
+    CParameterDlg registers;
+    for (const char* name : {kPeriodEdit, kAddressEdit, kQuantityEdit, kStatusEdit})
+        EXPECT_NE(registers.findChild<QLineEdit*>(QString::fromLatin1(name)), nullptr) << name;
+    CAlarmDlg alarms;
+    for (const char* name : {kCountStatic, kScanningStatic})
+        EXPECT_NE(alarms.findChild<QLabel*>(QString::fromLatin1(name)), nullptr) << name;
 }
 
 } // namespace
