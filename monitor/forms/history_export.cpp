@@ -156,6 +156,18 @@ QString historyExportFolder(const QString& setting, const QString& programFolder
     return home;
 }
 
+QString historyWorkbookPath(const QString& folder, const QTime& exportTime) {
+    return QDir(folder).filePath(historyWorkbookName(exportTime));
+}
+
+QString historyReplaceQuestion(const QString& path) {
+    return QStringLiteral("%1 already exists.\nReplace it?").arg(QDir::toNativeSeparators(path));
+}
+
+QString historySavedText(const QString& path) {
+    return QStringLiteral("The alarm history was saved as %1.").arg(QDir::toNativeSeparators(path));
+}
+
 SheetCell sheetCell(int column, const QString& text) {
     SheetCell cell;
     if (text.isEmpty())

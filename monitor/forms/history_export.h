@@ -18,6 +18,13 @@ QString historyWorkbookName(const QTime& exportTime);
 QString historyExportFolder(const QString& setting, const QString& programFolder,
                             const QString& home);
 
+// The workbook's full path in folder for an export at exportTime.
+QString historyWorkbookPath(const QString& folder, const QTime& exportTime);
+// The question before a workbook of the same name is replaced, and the
+// message after a workbook was saved.
+QString historyReplaceQuestion(const QString& path);
+QString historySavedText(const QString& path);
+
 // A grid text as the sheet holds it: Ord a number, DATE a date, TIME a time
 // of day; every other cell, and a text that does not read as its column's
 // kind, the exact text.

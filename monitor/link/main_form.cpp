@@ -1,5 +1,7 @@
 #include "monitor/link/main_form.h"
 
+#include "monitor/forms/hist_list_form.h"
+#include "monitor/forms/history_form.h"
 #include "monitor/forms/placeholders_form.h"
 #include "monitor/link/alarm_lamps_widget.h"
 #include "monitor/link/alarm_unit_decoder.h"
@@ -8,6 +10,7 @@
 #include "monitor/link/ethernet_info_widget.h"
 #include "monitor/link/factory_settings.h"
 #include "monitor/link/form_look_widget.h"
+#include "monitor/link/history_download.h"
 #include "monitor/link/operating_info_widget.h"
 #include "monitor/link/record_view_widget.h"
 #include "monitor/link/rectifier_status.h"
@@ -142,8 +145,8 @@ void TMain_Form::createStartupForms() {
     forms_.frmAlarm = new TfrmAlarm(*this);
     forms_.frmSetDate = new TfrmSetDate(*this);
     forms_.Form1 = new TForm1(*this);
-    forms_.frmHistory = new TfrmHistory(*this);
-    forms_.frmHistList = new TfrmHistList(*this);
+    forms_.frmHistory = newHistoryForm();
+    forms_.frmHistList = new TfrmHistList(this);
     forms_.frmSetControl = new TfrmSetControl(*this);
     forms_.frmSetDisch = new TfrmSetDisch(*this);
     forms_.BattDisch = new TBattDisch(*this);
@@ -254,9 +257,28 @@ void TMain_Form::SettingClick() {
     forms_.frmSetting->exec();
 }
 
+TfrmHistory* TMain_Form::newHistoryForm() {
+    HistoryFormHost host{state_, [this](bool on) { switchTimer1(on); }, clock_,
+                         [this]() -> QWidget* { return forms_.frmHistList; }};
+    return new TfrmHistory(std::move(host), this);
+}
+
+void TMain_Form::switchTimer1(bool on) {
+    if (on)
+        Timer1->start();
+    else
+        Timer1->stop();
+    updateLinkButtons();
+}
+
 void TMain_Form::Alarm_HistoryClick() {
-    forms_.frmHistory = new TfrmHistory(*this);
-    forms_.frmHistory->exec();
+    Alarm_HistoryStart(state_);
+    TfrmHistory* form = newHistoryForm();
+    forms_.frmHistory = form;
+    form->exec();
+    HistoryGrid& grid = form->grid();
+    grid.setRows(historyRowsAfterClose(state_));
+    grid.clearRows(1, grid.rowCount() - 1);
 }
 
 void TMain_Form::InitialClick() {
@@ -322,8 +344,20 @@ bool TMain_Form::SendFrame(const QByteArray& payload) {
 }
 
 void TMain_Form::History_polling() {
-    if (historyStep_)
-        historyStep_();
+    HistoryEffects step = monitor::History_polling(state_);
+    if (step.send && !SendFrame(*step.send)) {
+        HistoryEffects failed = History_sendFailed(state_);
+        failed.stepCaption = step.stepCaption;
+        step = failed;
+    }
+    applyHistory(step);
+}
+
+void TMain_Form::applyHistory(const HistoryEffects& effects) {
+    if (forms_.frmHistory)
+        forms_.frmHistory->apply(effects);
+    else if (effects.timer1)
+        switchTimer1(*effects.timer1);
 }
 
 void TMain_Form::ComPort11RxChar() {
@@ -402,6 +436,11 @@ void TMain_Form::ShowUnitStatus(const Reply& reply) {
     showDecoded(decodeUnitStatus(state_, state_, reply.ReplyData));
 }
 
-void TMain_Form::History_Display(const Reply&) {}
+void TMain_Form::History_Display(const Reply& reply) {
+    const HistoryEffects effects = monitor::History_Display(state_, reply.ReplyData);
+    applyHistory(effects);
+    if (effects.error)
+        throw std::runtime_error(effects.error->toStdString());
+}
 
 } // namespace kalv::monitor

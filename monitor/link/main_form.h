@@ -37,6 +37,7 @@ namespace kalv::monitor {
 
 class AlarmLampsWidget;
 class UnitStatusWidget;
+struct HistoryEffects;
 
 class TMain_Form : public QWidget, private TickPort {
     Q_OBJECT
@@ -136,6 +137,10 @@ private:
     void onLinkLost(const QString& message);
     bool SendFrame(const QByteArray& payload) override;
     void History_polling() override;
+    TfrmHistory* newHistoryForm();
+    void switchTimer1(bool on);
+    // Hands the history download's effects to the open history form.
+    void applyHistory(const HistoryEffects& effects);
 
     const Clock& clock_;
     std::unique_ptr<Ui::TMain_Form> ui_;
