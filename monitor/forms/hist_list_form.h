@@ -19,6 +19,8 @@ public:
     QString text() const;
 
 private:
+    void fitToLines(const QStringList& lines);
+
     std::unique_ptr<Ui::TfrmHistList> ui_;
 };
 

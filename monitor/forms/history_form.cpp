@@ -24,6 +24,9 @@ constexpr std::array<int, kHistoryColumns> kColumnWidths{
     30, 73, 54, 46, 44, 42, 48, 49, 48, 46, 42, 28, 26, 25, 26, 30, 30, 30,
     30, 98, 27, 26, 25, 27, 26, 26, 27, 30, 30, 30, 30, 27, 37, 35, 36, 36};
 
+// Room beside a cell's text: the grid lines and the cell's margins.
+constexpr int kCellPadding = 8;
+
 QString boxTitle(BoxKind kind) {
     switch (kind) {
     case BoxKind::Information:
@@ -63,8 +66,15 @@ TfrmHistory::TfrmHistory(HistoryFormHost host, QWidget* parent)
     view->verticalHeader()->setDefaultSectionSize(20);
     view->horizontalHeader()->setFont(view->font());
     view->horizontalHeader()->setMinimumSectionSize(20);
-    for (int c = 0; c < kHistoryColumns; ++c)
+    for (int c = 0; c < kHistoryColumns; ++c) {
         view->setColumnWidth(c, kColumnWidths[c]);
+        widenToFit(c, HistoryGrid::headers()[c]);
+    }
+    connect(&grid_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                if (first == last)
+                    widenToFit(first.column(), grid_.cell(first.row(), first.column()));
+            });
     const std::pair<QToolButton*, void (TfrmHistory::*)()> bindings[] = {
         {ui_->bbtReqStop, &TfrmHistory::bbtReqStopClick},
         {ui_->bbtNewInfo, &TfrmHistory::bbtNewInfoClick},
@@ -105,6 +115,14 @@ void TfrmHistory::setButtons(const HistoryButtons& b) {
         if (enabled)
             button->setEnabled(*enabled);
     }
+}
+
+// The columns keep their widths unless a text needs more in the face at hand.
+void TfrmHistory::widenToFit(int column, const QString& text) {
+    QTableView* view = ui_->StringGrid1;
+    const int needed = view->fontMetrics().horizontalAdvance(text) + kCellPadding;
+    if (needed > view->columnWidth(column))
+        view->setColumnWidth(column, needed);
 }
 
 void TfrmHistory::scrollToFirstRecord() {

@@ -63,6 +63,7 @@ protected:
 private:
     void setButtons(const HistoryButtons& buttons);
     void scrollToFirstRecord();
+    void widenToFit(int column, const QString& text);
     void giveBackAcronymList();
     QString chooseTextFile();
 
