@@ -4,7 +4,7 @@
 // controller's 'H' records. Each returns what the views must do.
 #include "monitor/link/history_record.h"
 #include "monitor/link/monitor_state.h"
-#include "platform/message_box.h"
+#include "platform/box_types.h"
 
 #include <QByteArray>
 #include <QString>

@@ -17,22 +17,25 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 
 void usage() {
-    std::cerr << "usage: kalv-sim [--ack accept|refuse|silent] [--battery RECORD18]\n"
-                 "                [--stream LETTER:DATA:PERIOD_MS]...\n"
-                 "                [--rectifier PERIOD_MS] [--rectifier-field NAME=VALUE]...\n"
-                 "                [--alarms PERIOD_MS] [--units PERIOD_MS]\n"
-              << kalv::sim::kHistoryUsage
-              << "       kalv-sim --bootloader [OPTIONS]   (the firmware download tool's peer)\n"
-                 "\n"
-                 "--rectifier streams the rectifier status record (R) built from its defaults;\n"
-                 "--rectifier-field changes one field of it (names as in\n"
-                 "tools/sim/rectifier_record.h, e.g. chargeMode=2, snmp3.enabled=1).\n"
-                 "--alarms streams the alarm bits record (K) of a controller with everything\n"
-                 "fitted and no alarm; --units streams the unit status record (U) of four\n"
-                 "units at 54.0 V, 10.0 A, 25.0 C and 220 V AC.\n"
-                 "--history N answers 'H' requests with records 1 to N, the last flagged\n"
-                 "(--history-no-last: none flagged); --history-stop-after K falls silent after\n"
-                 "K answers; --history-wrong-number numbers each answer one too high.\n";
+    // clang-format off
+    std::cerr
+        << "usage: kalv-sim [--ack accept|refuse|silent] [--battery RECORD18]\n"
+           "                [--stream LETTER:DATA:PERIOD_MS]...\n"
+           "                [--rectifier PERIOD_MS] [--rectifier-field NAME=VALUE]...\n"
+           "                [--alarms PERIOD_MS] [--units PERIOD_MS]\n"
+        << kalv::sim::kHistoryUsage
+        << "       kalv-sim --bootloader [OPTIONS]   (the firmware download tool's peer)\n"
+           "\n"
+           "--rectifier streams the rectifier status record (R) built from its defaults;\n"
+           "--rectifier-field changes one field of it (names as in\n"
+           "tools/sim/rectifier_record.h, e.g. chargeMode=2, snmp3.enabled=1).\n"
+           "--alarms streams the alarm bits record (K) of a controller with everything\n"
+           "fitted and no alarm; --units streams the unit status record (U) of four\n"
+           "units at 54.0 V, 10.0 A, 25.0 C and 220 V AC.\n"
+           "--history N answers 'H' requests with records 1 to N, the last flagged\n"
+           "(--history-no-last: none flagged); --history-stop-after K falls silent after\n"
+           "K answers; --history-wrong-number numbers each answer one too high.\n";
+    // clang-format on
 }
 
 int parsePeriod(const char* text) {
