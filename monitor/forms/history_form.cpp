@@ -2,6 +2,7 @@
 
 #include "monitor/forms/history_export.h"
 #include "monitor/link/form_look_widget.h"
+#include "monitor/link/monitor_session.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "ui_history_form.h"
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <array>
@@ -43,9 +45,10 @@ QString boxTitle(BoxKind kind) {
 
 } // namespace
 
-TfrmHistory::TfrmHistory(HistoryFormHost host, QWidget* parent)
-    : QDialog(parent), host_(std::move(host)), ui_(std::make_unique<Ui::TfrmHistory>()),
-      grid_(this) {
+TfrmHistory::TfrmHistory(MonitorSession& session, QWidget* parent,
+                         std::function<QWidget*()> acronymList)
+    : QDialog(parent), session_(session), acronymList_(std::move(acronymList)),
+      ui_(std::make_unique<Ui::TfrmHistory>()), grid_(this) {
     ui_->setupUi(this);
     applyFormLook(this);
     // Minimise and maximise, no close box: the form closes through Close.
@@ -84,6 +87,15 @@ TfrmHistory::TfrmHistory(HistoryFormHost host, QWidget* parent)
         {ui_->BitBtn2, &TfrmHistory::BitBtn2Click}};
     for (const auto& [button, handler] : bindings)
         connect(button, &QToolButton::clicked, this, handler);
+    const QPointer<TfrmHistory> self(this);
+    session_.setHistoryStep([self] {
+        if (self)
+            self->History_polling();
+    });
+    session_.setReplyHandler('H', [self](const Reply& reply) {
+        if (self)
+            self->History_Display(reply);
+    });
     FormCreate();
     FormActivate();
 }
@@ -130,9 +142,28 @@ void TfrmHistory::scrollToFirstRecord() {
     ui_->StringGrid1->horizontalScrollBar()->setValue(0);
 }
 
+void TfrmHistory::History_polling() {
+    HistoryEffects step = monitor::History_polling(session_.state());
+    if (step.send && !session_.sendFrame(*step.send)) {
+        HistoryEffects failed = History_sendFailed(session_.state());
+        failed.stepCaption = step.stepCaption;
+        step = std::move(failed);
+    }
+    apply(step);
+}
+
+void TfrmHistory::History_Display(const Reply& reply) {
+    const HistoryEffects record = monitor::History_Display(session_.state(), reply.ReplyData);
+    apply(record);
+    if (record.error)
+        session_.reportRecordError('H', *record.error);
+}
+
 void TfrmHistory::apply(const HistoryEffects& e) {
-    if (e.timer1 && host_.switchTimer1)
-        host_.switchTimer1(*e.timer1);
+    if (e.timer1 && *e.timer1)
+        session_.startTimer1();
+    else if (e.timer1)
+        session_.stopTimer1();
     if (e.stepCaption) {
         setWindowTitle(QStringLiteral("Alarm History Data"));
         scrollToFirstRecord();
@@ -154,21 +185,21 @@ void TfrmHistory::apply(const HistoryEffects& e) {
 }
 
 void TfrmHistory::bbtReqStopClick() {
-    apply(monitor::bbtReqStopClick(host_.state));
+    apply(monitor::bbtReqStopClick(session_.state()));
 }
 
 void TfrmHistory::bbtNewInfoClick() {
-    apply(monitor::bbtNewInfoClick(host_.state));
+    apply(monitor::bbtNewInfoClick(session_.state()));
 }
 
 void TfrmHistory::bbtCloseClick() {
-    apply(monitor::bbtCloseClick(host_.state));
+    apply(monitor::bbtCloseClick(session_.state()));
 }
 
 void TfrmHistory::done(int result) {
     if (!closing_) {
         closing_ = true;
-        apply(historyFormClose(host_.state));
+        apply(historyFormClose(session_.state()));
         giveBackAcronymList();
     }
     QDialog::done(result);
@@ -185,7 +216,7 @@ void TfrmHistory::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmHistory::bbtFileSaveClick() {
-    ExportTime_ = host_.clock.now().time();
+    ExportTime_ = session_.clock().now().time();
     const Settings settings;
     const QString folder = historyExportFolder(
         settings.historyExportFolder(), QCoreApplication::applicationDirPath(), QDir::homePath());
@@ -193,7 +224,7 @@ void TfrmHistory::bbtFileSaveClick() {
     if (QFileInfo::exists(path) && showBox(this, BoxKind::Question, boxTitle(BoxKind::Question),
                                            historyReplaceQuestion(path)) != BoxAnswer::Yes)
         return;
-    if (const auto failure = writeHistoryWorkbook(grid_, host_.state.HistoryIndex, path))
+    if (const auto failure = writeHistoryWorkbook(grid_, session_.state().HistoryIndex, path))
         showBox(this, BoxKind::Warning, boxTitle(BoxKind::Warning), *failure);
     else
         showBox(this, BoxKind::Information, boxTitle(BoxKind::Information), historySavedText(path));
@@ -223,7 +254,7 @@ void TfrmHistory::bbtFileOpenClick() {
 // The list window is lent to this form while it is open, since a modal form
 // blocks every window but its own children.
 void TfrmHistory::BitBtn2Click() {
-    QWidget* list = host_.acronymList ? host_.acronymList() : nullptr;
+    QWidget* list = acronymList_ ? acronymList_() : nullptr;
     if (!list)
         return;
     if (list->parentWidget() != this) {
@@ -235,7 +266,7 @@ void TfrmHistory::BitBtn2Click() {
 }
 
 void TfrmHistory::giveBackAcronymList() {
-    QWidget* list = host_.acronymList ? host_.acronymList() : nullptr;
+    QWidget* list = acronymList_ ? acronymList_() : nullptr;
     if (!list || list->parentWidget() != this)
         return;
     const bool visible = list->isVisible();

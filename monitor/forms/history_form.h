@@ -6,7 +6,6 @@
 #include "monitor/forms/history_grid.h"
 #include "monitor/forms/history_handlers.h"
 #include "monitor/forms/history_viewer.h"
-#include "platform/date_routines.h"
 
 #include <QDialog>
 #include <QTime>
@@ -19,18 +18,16 @@ class TfrmHistory;
 
 namespace kalv::monitor {
 
-// What the history form needs from the monitor.
-struct HistoryFormHost {
-    MonitorState& state;
-    std::function<void(bool on)> switchTimer1; // the scheduler's Timer1
-    const Clock& clock;
-    std::function<QWidget*()> acronymList; // the window that Acronyms shows
-};
+class MonitorSession;
+struct Reply;
 
 class TfrmHistory : public QDialog {
     Q_OBJECT
 public:
-    TfrmHistory(HistoryFormHost host, QWidget* parent);
+    // The newest history form takes the session's history steps and records.
+    // acronymList gives the window that Acronyms shows.
+    TfrmHistory(MonitorSession& session, QWidget* parent,
+                std::function<QWidget*()> acronymList = {});
     ~TfrmHistory() override;
 
     HistoryGrid& grid() { return grid_; }
@@ -38,6 +35,10 @@ public:
 
     // Applies what the download or a handler returned, in its order.
     void apply(const HistoryEffects& effects);
+
+    // The history step at a send tick of kind 18, and the controller's 'H' records.
+    void History_polling();
+    void History_Display(const Reply& reply);
 
     // Tests stand in for the file dialog and the program start.
     void setFileChooser(std::function<QString()> choose) { chooseFile_ = std::move(choose); }
@@ -67,7 +68,8 @@ private:
     void giveBackAcronymList();
     QString chooseTextFile();
 
-    HistoryFormHost host_;
+    MonitorSession& session_;
+    std::function<QWidget*()> acronymList_;
     std::unique_ptr<Ui::TfrmHistory> ui_;
     HistoryGrid grid_;
     QTime ExportTime_;
