@@ -269,8 +269,13 @@ TEST_F(HistoryFormTest, AcronymListIsUsableBesideTheModalForm) {
     EXPECT_TRUE(form->forms().frmHistList->isVisible());
 }
 
-TEST_F(HistoryFormTest, EscapeClosesLikeClose) {
+TEST_F(HistoryFormTest, EscapeAndTheWindowManagersCloseCloseLikeClose) {
     connectPort();
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        h.close(); // as the window manager asks
+        EXPECT_FALSE(h.isVisible());
+    });
+    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
     withHistoryForm([&](monitor::TfrmHistory& h) {
         QTest::keyClick(&h, Qt::Key_Escape);
         EXPECT_FALSE(h.isVisible());
@@ -278,7 +283,8 @@ TEST_F(HistoryFormTest, EscapeClosesLikeClose) {
     EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
     EXPECT_EQ(form->session().state().HistoryBusy, 0);
     EXPECT_TRUE(form->session().timer1Active());
-    EXPECT_FALSE(waitFor([&] { return historyRequests("001") > 1; }, 700));
+    const long sent = historyRequests("001");
+    EXPECT_FALSE(waitFor([&] { return historyRequests("001") > sent; }, 700));
 }
 
 } // namespace
