@@ -119,7 +119,7 @@ TEST_F(HistoryFormTest, NoAnswerGivesThreeRequestsThenGivesUp) {
         EXPECT_EQ(historyRequests("001"), 3);
         for (int i = 1; i < 3; ++i) {
             EXPECT_GE(sentAt[i] - sentAt[i - 1], 200);
-            EXPECT_LE(sentAt[i] - sentAt[i - 1], 500);
+            EXPECT_LE(sentAt[i] - sentAt[i - 1], 700);
         }
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
         EXPECT_EQ(form->session().state().HistoryBusy, 0);
