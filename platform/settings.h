@@ -4,6 +4,10 @@
 // Keys (all optional):
 //   ports/COM<n>            device path behind COM<n>
 //   download/deviceAddress  default device IP address of the download tool
+//   login/id                log-in ID of the monitor's calibration form
+//   login/passwordHash      its password, only as a salted hash
+//   networkDefaults/<name>  factory network values that the network form's Default loads
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -27,6 +31,13 @@ public:
 
     QString deviceAddress(const QString& fallback) const;
     void setDeviceAddress(const QString& address);
+
+    // Empty when not set.
+    QString loginId() const;
+    QByteArray loginPasswordHash() const;
+    void setLogin(const QString& id, const QByteArray& passwordHash);
+
+    QString networkDefault(const QString& name, const QString& fallback) const;
 
 private:
     std::unique_ptr<QSettings> store_;
