@@ -12,7 +12,7 @@
 #include "download/dialog/firmware_image.h"
 #include "download/dialog/link_choice.h"
 #include "download/link/tx_ring.h"
-#include "platform/message_box.h"
+#include "platform/box_types.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,5 @@
 #include "download/dialog/firmwaredlg.h"
+#include "platform/message_box.h"
 
 #include "download/dialog/firmware_page.h"
 #include "download/dialog/kalv_2730c_downloaddlg.h"
