@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace kalv::monitor {
@@ -34,7 +35,12 @@ void ControlBinding::combo(ComboModel& model, QComboBox* widget) {
 }
 
 void ControlBinding::check(CheckModel& model, QCheckBox* widget) {
-    connect(widget, &QCheckBox::toggled, this, [&model](bool on) { model.checked = on; });
+    // A click runs the box's handler, which may change other boxes.
+    connect(widget, &QCheckBox::toggled, this, [this, &model](bool on) {
+        model.setChecked(on);
+        if (model.onClick)
+            push();
+    });
     pushers_.push_back([&model, widget] {
         const QSignalBlocker block(widget);
         widget->setChecked(model.checked);
@@ -55,6 +61,16 @@ void ControlBinding::radio(RadioModel& model, RadioGroupWidget* widget, int colu
 
 void ControlBinding::label(QString& caption, QLabel* widget) {
     pushers_.push_back([&caption, widget] { widget->setText(caption); });
+}
+
+void ControlBinding::edit(QString& text, QLineEdit* widget) {
+    connect(widget, &QLineEdit::textChanged, this, [&text](const QString& typed) { text = typed; });
+    pushers_.push_back([&text, widget] {
+        if (widget->text() != text) {
+            const QSignalBlocker block(widget);
+            widget->setText(text);
+        }
+    });
 }
 
 void ControlBinding::push() {

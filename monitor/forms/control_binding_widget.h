@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 
 namespace kalv::monitor {
 
@@ -25,6 +26,8 @@ public:
     // Items are taken from the state; a user's click runs its handler.
     void radio(RadioModel& model, RadioGroupWidget* widget, int columns = 2);
     void label(QString& caption, QLabel* widget);
+    // The edit's text as the user types it; push() shows the state's text.
+    void edit(QString& text, QLineEdit* widget);
 
     void push();
 

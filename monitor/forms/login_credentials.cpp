@@ -1,5 +1,7 @@
 #include "monitor/forms/login_credentials.h"
 
+#include "platform/settings.h"
+
 #include <QList>
 #include <QPasswordDigestor>
 
@@ -46,6 +48,11 @@ bool parse(const QByteArray& text, StoredHash& out) {
 }
 
 } // namespace
+
+LoginCredentials storedLoginCredentials() {
+    const Settings settings;
+    return {settings.loginId(), settings.loginPasswordHash()};
+}
 
 QByteArray hashPassword(const QString& password, const QByteArray& salt, int iterations) {
     return QByteArray(kScheme) + '$' + QByteArray::number(iterations) + '$' + salt.toBase64() +

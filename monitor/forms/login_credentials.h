@@ -17,6 +17,9 @@ struct LoginCredentials {
     QByteArray passwordHash; // the text form above
 };
 
+// The ID and password hash of the program's settings (empty when not set).
+LoginCredentials storedLoginCredentials();
+
 // The stored form of a password with the given salt (at least 8 bytes).
 QByteArray hashPassword(const QString& password, const QByteArray& salt,
                         int iterations = kLoginIterations);

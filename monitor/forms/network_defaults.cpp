@@ -1,5 +1,7 @@
 #include "monitor/forms/network_defaults.h"
 
+#include "platform/settings.h"
+
 #include <QRegularExpression>
 
 namespace kalv::monitor {
@@ -68,6 +70,13 @@ NetworkDefaults readNetworkDefaults(const SettingReader& read) {
     d.readCommunity = value("readCommunity");
     d.writeCommunity = value("writeCommunity");
     return d;
+}
+
+NetworkDefaults storedNetworkDefaults() {
+    const Settings settings;
+    return readNetworkDefaults([&settings](const QString& name, const QString& fallback) {
+        return settings.networkDefault(name, fallback);
+    });
 }
 
 } // namespace kalv::monitor

@@ -35,5 +35,7 @@ using SettingReader = std::function<QString(const QString& name, const QString& 
 // The factory values as the settings give them. A value with too few parts
 // leaves the remaining edits empty; extra parts are ignored.
 NetworkDefaults readNetworkDefaults(const SettingReader& read);
+// The same from the program's settings.
+NetworkDefaults storedNetworkDefaults();
 
 } // namespace kalv::monitor

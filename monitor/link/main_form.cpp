@@ -1,5 +1,11 @@
 #include "monitor/link/main_form.h"
 
+#include "monitor/forms/ad_setting_form.h"
+#include "monitor/forms/control_form.h"
+#include "monitor/forms/initial_form.h"
+#include "monitor/forms/ip_setting_form.h"
+#include "monitor/forms/m_discharge_form.h"
+#include "monitor/forms/password_form.h"
 #include "monitor/forms/placeholders_form.h"
 #include "monitor/link/alarm_lamps_widget.h"
 #include "monitor/link/alarm_unit_decoder.h"
@@ -134,22 +140,36 @@ void TMain_Form::registerReplyHandlers() {
     dispatcher_.setHandler('H', [this](const Reply& r) { History_Display(r); });
 }
 
+namespace {
+
+void openCalibrationForm(TMain_Form& main) {
+    main.forms().frmADSetting = new TfrmADSetting(main.state(), &main);
+    main.forms().frmADSetting->exec();
+}
+
+TfrmRecControl* newLogInForm(TMain_Form& main) {
+    return new TfrmRecControl(
+        main.state(), &storedLoginCredentials, [&main] { openCalibrationForm(main); }, &main);
+}
+
+} // namespace
+
 void TMain_Form::createStartupForms() {
     forms_.frmComPort = new TfrmComPort(*this);
     forms_.frmSetting = new TfrmSetting(*this);
-    forms_.frmInitial = new TfrmInitial(*this);
-    forms_.frmADSetting = new TfrmADSetting(*this);
+    forms_.frmInitial = new TfrmInitial(state_, this);
+    forms_.frmADSetting = new TfrmADSetting(state_, this);
     forms_.frmAlarm = new TfrmAlarm(*this);
     forms_.frmSetDate = new TfrmSetDate(*this);
-    forms_.Form1 = new TForm1(*this);
+    forms_.Form1 = new TForm1(state_, &storedNetworkDefaults, this);
     forms_.frmHistory = new TfrmHistory(*this);
     forms_.frmHistList = new TfrmHistList(*this);
-    forms_.frmSetControl = new TfrmSetControl(*this);
-    forms_.frmSetDisch = new TfrmSetDisch(*this);
+    forms_.frmSetControl = new TfrmSetControl(state_, this);
+    forms_.frmSetDisch = new TfrmSetDisch(state_, this);
     forms_.BattDisch = new TBattDisch(*this);
     forms_.frmDataSetCheck = new TfrmDataSetCheck(*this);
     forms_.frmShow = new TfrmShow(*this);
-    forms_.frmRecControl = new TfrmRecControl(*this);
+    forms_.frmRecControl = newLogInForm(*this);
     forms_.frmShow->setWindowFlag(Qt::WindowStaysOnTopHint);
     forms_.frmShow->setWindowState(Qt::WindowMaximized);
 }
@@ -261,23 +281,22 @@ void TMain_Form::Alarm_HistoryClick() {
 
 void TMain_Form::InitialClick() {
     pauseRequests(state_);
-    forms_.frmInitial = new TfrmInitial(*this);
+    forms_.frmInitial = new TfrmInitial(state_, this);
     forms_.frmInitial->exec();
 }
 
 void TMain_Form::IP_SettingClick() {
-    forms_.Form1 = new TForm1(*this);
+    forms_.Form1 = new TForm1(state_, &storedNetworkDefaults, this);
     forms_.Form1->exec();
 }
 
 void TMain_Form::SpeedButton5Click() {
     pauseRequests(state_);
-    forms_.frmADSetting = new TfrmADSetting(*this);
-    forms_.frmADSetting->exec();
+    openCalibrationForm(*this);
 }
 
 void TMain_Form::Expand_BatteryClick() {
-    forms_.frmSetDisch = new TfrmSetDisch(*this);
+    forms_.frmSetDisch = new TfrmSetDisch(state_, this);
     forms_.frmSetDisch->exec();
 }
 
@@ -300,7 +319,16 @@ void TMain_Form::SpeedButton4Click() {
             QString::fromLatin1(kVersionText));
 }
 void TMain_Form::ControlClick() {}
-void TMain_Form::Unit_able_disableClick() {}
+
+// No control is bound to the gate: AD SET opens the calibration form directly.
+void TMain_Form::Unit_able_disableClick() {
+    if (gateOpensCalibration(state_)) {
+        openCalibrationForm(*this);
+        return;
+    }
+    forms_.frmRecControl = newLogInForm(*this);
+    forms_.frmRecControl->exec();
+}
 
 void TMain_Form::Timer1Timer() {
     if (auto message = Timer1Tick(state_, *this))

@@ -1,0 +1,45 @@
+#include "monitor/forms/password_form.h"
+
+#include "monitor/link/form_look_widget.h"
+#include "platform/message_box.h"
+#include "ui_password_form.h"
+
+#include <QCoreApplication>
+
+namespace kalv::monitor {
+
+TfrmRecControl::TfrmRecControl(MonitorState& state,
+                               std::function<LoginCredentials()> storedCredentials,
+                               std::function<void()> openCalibration, QWidget* parent)
+    : QDialog(parent), state_(state), storedCredentials_(std::move(storedCredentials)),
+      openCalibration_(std::move(openCalibration)), ui_(std::make_unique<Ui::TfrmRecControl>()) {
+    ui_->setupUi(this);
+    applyFormLook(this);
+    connect(ui_->bbtnOK, &QPushButton::clicked, this, &TfrmRecControl::bbtnOKClick);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &TfrmRecControl::BitBtn2Click);
+}
+
+TfrmRecControl::~TfrmRecControl() = default;
+
+void TfrmRecControl::bbtnOKClick() {
+    LogIn check;
+    check.ID_Input = ui_->ID_Input->text();
+    check.PW_Input = ui_->PW_Input->text();
+    ui_->PW_Input->clear();
+    // Either way the form closes: the button carries the OK result.
+    if (!check.bbtnOKClick(storedCredentials_(), state_)) {
+        showBox(this, BoxKind::Information, QCoreApplication::applicationName(),
+                QString::fromLatin1(kLogInRefused));
+        accept();
+        return;
+    }
+    hide();
+    openCalibration_();
+    accept();
+}
+
+void TfrmRecControl::BitBtn2Click() {
+    reject();
+}
+
+} // namespace kalv::monitor

@@ -1,0 +1,36 @@
+#pragma once
+// TfrmRecControl, the log-in form in front of the calibration form.
+#include "monitor/forms/log_in.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmRecControl;
+}
+
+namespace kalv::monitor {
+
+class TfrmRecControl : public QDialog {
+    Q_OBJECT
+public:
+    // openCalibration shows a new calibration form modally after a good log-in.
+    TfrmRecControl(MonitorState& state, std::function<LoginCredentials()> storedCredentials,
+                   std::function<void()> openCalibration, QWidget* parent);
+    ~TfrmRecControl() override;
+
+    void bbtnOKClick();
+    void BitBtn2Click();
+    // Bound to nothing.
+    void FormClose() {}
+    void BitBtnCancelClick() {}
+
+private:
+    MonitorState& state_;
+    std::function<LoginCredentials()> storedCredentials_;
+    std::function<void()> openCalibration_;
+    std::unique_ptr<Ui::TfrmRecControl> ui_;
+};
+
+} // namespace kalv::monitor
