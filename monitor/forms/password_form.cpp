@@ -33,7 +33,7 @@ void TfrmRecControl::bbtnOKClick() {
         accept();
         return;
     }
-    hide();
+    // The log-in form goes once the calibration form has been closed.
     openCalibration_();
     accept();
 }
