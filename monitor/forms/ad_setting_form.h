@@ -1,9 +1,9 @@
 #pragma once
-// TfrmADSetting, the measurement calibration form: shows the calibration
-// logic and runs its handlers.
+// TfrmADSetting, the measurement calibration form: the calibration logic on
+// the setting-dialog base.
 #include "monitor/forms/calibration_setting.h"
+#include "monitor/forms/setting_dialog_form.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
@@ -12,12 +12,10 @@ class TfrmADSetting;
 
 namespace kalv::monitor {
 
-class ControlBinding;
-
-class TfrmADSetting : public QDialog {
+class TfrmADSetting : public SettingDialog {
     Q_OBJECT
 public:
-    TfrmADSetting(MonitorState& state, QWidget* parent);
+    TfrmADSetting(MonitorSession& session, QWidget* parent);
     ~TfrmADSetting() override;
 
     CalibrationSetting& logic() { return logic_; }
@@ -26,16 +24,12 @@ public:
     // Bound to no control (the form has no Exit button; Cancel closes by its kind).
     void BitBtnCancelClick() {}
     void btnExitClick() {}
-    // Every way of closing the form runs FormClose.
-    void done(int result) override;
 
 private:
-    void bindControls();
+    void bindMaskedEdits();
 
-    MonitorState& state_;
-    std::unique_ptr<Ui::TfrmADSetting> ui_;
     CalibrationSetting logic_;
-    ControlBinding* binding_;
+    std::unique_ptr<Ui::TfrmADSetting> ui_;
 };
 
 } // namespace kalv::monitor

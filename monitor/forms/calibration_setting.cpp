@@ -13,11 +13,6 @@ int bitIf(const CheckModel& box, int bit) {
 
 } // namespace
 
-std::array<CheckModel*, 6> CalibrationSetting::enableBoxes() {
-    return {&cbDCV_SET_EN, &cbDCA_SET_EN,   &cbBTP_SET_EN,
-            &cbBTN_SET_EN, &cbCell1_Set_En, &cbCell2_Set_En};
-}
-
 PayloadWriter CalibrationSetting::payload() const {
     struct Row {
         const QString& text;
@@ -45,7 +40,7 @@ PayloadWriter CalibrationSetting::payload() const {
     return w;
 }
 
-std::optional<QString> CalibrationSetting::btnSetClick(MonitorState& s) {
+std::optional<QString> CalibrationSetting::btnSettingClick(MonitorState& s) {
     s.SendPending = 0;
     s.RequestKind = KindPaused;
     const PayloadWriter w = payload();
@@ -53,13 +48,8 @@ std::optional<QString> CalibrationSetting::btnSetClick(MonitorState& s) {
         return w.error();
     if (auto refused = queueCommand(s, KindCalibration, w.payload()))
         return refused;
-    for (CheckModel* box : enableBoxes())
-        box->checked = false;
+    setAllChecks(false);
     return std::nullopt;
-}
-
-void CalibrationSetting::FormClose(MonitorState& s) {
-    returnToIdleIfPaused(s);
 }
 
 } // namespace kalv::monitor

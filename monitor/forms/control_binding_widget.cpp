@@ -63,13 +63,12 @@ void ControlBinding::label(QString& caption, QLabel* widget) {
     pushers_.push_back([&caption, widget] { widget->setText(caption); });
 }
 
-void ControlBinding::edit(QString& text, QLineEdit* widget) {
-    connect(widget, &QLineEdit::textChanged, this, [&text](const QString& typed) { text = typed; });
-    pushers_.push_back([&text, widget] {
-        if (widget->text() != text) {
-            const QSignalBlocker block(widget);
-            widget->setText(text);
-        }
+void ControlBinding::edit(EditModel& model, QLineEdit* widget) {
+    connect(widget, &QLineEdit::textChanged, this,
+            [&model](const QString& text) { model.text = text; });
+    pushers_.push_back([&model, widget] {
+        const QSignalBlocker block(widget);
+        widget->setText(model.text);
     });
 }
 

@@ -2,7 +2,7 @@
 // Ties a form's control states to its widgets: the user's picks, typing,
 // ticks and radio clicks go into the states, and push() shows the states
 // again after a handler changed them.
-#include "monitor/forms/form_controls.h"
+#include "monitor/forms/setting_logic.h"
 
 #include <QObject>
 #include <functional>
@@ -26,8 +26,7 @@ public:
     // Items are taken from the state; a user's click runs its handler.
     void radio(RadioModel& model, RadioGroupWidget* widget, int columns = 2);
     void label(QString& caption, QLabel* widget);
-    // The edit's text as the user types it; push() shows the state's text.
-    void edit(QString& text, QLineEdit* widget);
+    void edit(EditModel& model, QLineEdit* widget);
 
     void push();
 

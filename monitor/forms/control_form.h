@@ -1,8 +1,9 @@
 #pragma once
-// TfrmSetControl, the LVD control form (no control opens it).
+// TfrmSetControl, the LVD control form (no control opens it): the LVD control logic on the
+// setting-dialog base.
 #include "monitor/forms/lvd_control.h"
+#include "monitor/forms/setting_dialog_form.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
@@ -11,25 +12,19 @@ class TfrmSetControl;
 
 namespace kalv::monitor {
 
-class ControlBinding;
-
-class TfrmSetControl : public QDialog {
+class TfrmSetControl : public SettingDialog {
     Q_OBJECT
 public:
-    TfrmSetControl(MonitorState& state, QWidget* parent);
+    TfrmSetControl(MonitorSession& session, QWidget* parent);
     ~TfrmSetControl() override;
 
     void rgControlClick();
     void BitBtnOKClick();
     void BitBtnCancelClick();
-    // Every way of closing the form runs FormClose.
-    void done(int result) override;
 
 private:
-    MonitorState& state_;
-    std::unique_ptr<Ui::TfrmSetControl> ui_;
     LvdControl logic_;
-    ControlBinding* binding_;
+    std::unique_ptr<Ui::TfrmSetControl> ui_;
 };
 
 } // namespace kalv::monitor

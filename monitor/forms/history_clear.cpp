@@ -5,7 +5,6 @@
 namespace kalv::monitor {
 
 HistoryClear::HistoryClear() {
-    rgInitial.items = QStringList{QStringLiteral("Are you sure?")};
     rgInitial.onClick = [this] { rgInitialClick(); };
 }
 
@@ -21,10 +20,6 @@ void HistoryClear::BitBtnOKClick(MonitorState& s) {
 
 void HistoryClear::BitBtnICancelClick(MonitorState& s) {
     returnToIdle(s);
-}
-
-void HistoryClear::FormClose(MonitorState& s) {
-    returnToIdleIfPaused(s);
 }
 
 } // namespace kalv::monitor

@@ -13,16 +13,11 @@ int bitIf(bool on, int bit) {
 } // namespace
 
 InitialCharge::InitialCharge() {
-    cbTemp_Comp.items = QStringList{QStringLiteral("OFF"), QStringLiteral("ON")};
     cbFloat.onClick = [this] { cbFloatClick(); };
     cb12h.onClick = [this] { cb12hClick(); };
     cb24h.onClick = [this] { cb24hClick(); };
     cb72h.onClick = [this] { cb72hClick(); };
     cbComp.onClick = [this] { cbCompClick(); };
-}
-
-std::array<CheckModel*, 5> InitialCharge::boxes() {
-    return {&cbFloat, &cb12h, &cb24h, &cb72h, &cbComp};
 }
 
 void InitialCharge::FormCreate(const MonitorState& s) {
@@ -68,7 +63,7 @@ void InitialCharge::cbCompClick() {
     cbFloat.setChecked(true);
 }
 
-void InitialCharge::BitBtn3Click() {
+void InitialCharge::BitBtn3Click(const MonitorState&) {
     cbComp.setChecked(true);
     cb12h.setChecked(false);
     cb24h.setChecked(false);
@@ -84,18 +79,11 @@ QByteArray InitialCharge::payload() const {
     return QByteArray::number(mode, 16).toUpper() + QByteArray::number(flags, 16).toUpper();
 }
 
-void InitialCharge::btnSettingClick(MonitorState& s) {
+std::optional<QString> InitialCharge::btnSettingClick(MonitorState& s) {
     queueCommand(s, KindInitialCharge, payload());
-    for (CheckModel* box : boxes())
+    for (CheckModel* box : {&cbFloat, &cb12h, &cb24h, &cb72h, &cbComp})
         box->setChecked(false);
-}
-
-void InitialCharge::btnExitClick(MonitorState& s) {
-    returnToIdle(s);
-}
-
-void InitialCharge::FormClose(MonitorState& s) {
-    returnToIdleIfPaused(s);
+    return std::nullopt;
 }
 
 } // namespace kalv::monitor

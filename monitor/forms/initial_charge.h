@@ -2,35 +2,32 @@
 // The initial-charge form as logic: at most one of the four charge choices,
 // the compensation flag that goes with the float choice, and the two-digit
 // initial-charge payload ('C').
-#include "monitor/forms/form_controls.h"
-#include "monitor/link/monitor_state.h"
+#include "monitor/forms/setting_logic.h"
 
 #include <QByteArray>
-#include <array>
 
 namespace kalv::monitor {
 
-class InitialCharge {
+class InitialCharge : public SettingLogic {
 public:
     InitialCharge();
-    InitialCharge(const InitialCharge&) = delete; // the click handlers hold this
-    InitialCharge& operator=(const InitialCharge&) = delete;
 
     // The four choices; a handler acts only when its own box is ticked.
-    CheckModel cbFloat, cb12h, cb24h, cb72h;
-    CheckModel cbComp;      // hidden: the compensation flag
-    ComboModel cbTemp_Comp; // hidden: "OFF", "ON"
+    CheckModel& cbFloat = check("cbFloat");
+    CheckModel& cb12h = check("cb12h");
+    CheckModel& cb24h = check("cb24h");
+    CheckModel& cb72h = check("cb72h");
+    CheckModel& cbComp = check("cbComp");                          // hidden: the compensation flag
+    ComboModel& cbTemp_Comp = combo("cbTemp_Comp", {"OFF", "ON"}); // hidden
 
-    void FormCreate(const MonitorState& s);
+    void FormCreate(const MonitorState& s) override;
     void cbFloatClick();
     void cb12hClick();
     void cb24hClick();
     void cb72hClick();
     void cbCompClick();
-    void BitBtn3Click();
-    void btnSettingClick(MonitorState& s);
-    void btnExitClick(MonitorState& s);
-    void FormClose(MonitorState& s);
+    void BitBtn3Click(const MonitorState& s) override;
+    std::optional<QString> btnSettingClick(MonitorState& s) override;
 
     // Mode mask digit then flags digit.
     QByteArray payload() const;
@@ -38,7 +35,6 @@ public:
 private:
     // Unticks the other choices and the compensation flag.
     void chooseEqualize(CheckModel& own);
-    std::array<CheckModel*, 5> boxes();
 };
 
 } // namespace kalv::monitor

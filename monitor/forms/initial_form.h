@@ -1,8 +1,9 @@
 #pragma once
-// TfrmInitial, the history-clear form.
+// TfrmInitial, the history-clear form: the history-clear logic on the
+// setting-dialog base.
 #include "monitor/forms/history_clear.h"
+#include "monitor/forms/setting_dialog_form.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
@@ -11,25 +12,19 @@ class TfrmInitial;
 
 namespace kalv::monitor {
 
-class ControlBinding;
-
-class TfrmInitial : public QDialog {
+class TfrmInitial : public SettingDialog {
     Q_OBJECT
 public:
-    TfrmInitial(MonitorState& state, QWidget* parent);
+    TfrmInitial(MonitorSession& session, QWidget* parent);
     ~TfrmInitial() override;
 
     void rgInitialClick();
     void BitBtnOKClick();
     void BitBtnICancelClick();
-    // Every way of closing the form runs FormClose.
-    void done(int result) override;
 
 private:
-    MonitorState& state_;
-    std::unique_ptr<Ui::TfrmInitial> ui_;
     HistoryClear logic_;
-    ControlBinding* binding_;
+    std::unique_ptr<Ui::TfrmInitial> ui_;
 };
 
 } // namespace kalv::monitor

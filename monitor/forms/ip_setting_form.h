@@ -1,9 +1,9 @@
 #pragma once
-// TForm1, the network and SNMP setting form: shows the network setting logic
-// and runs its handlers.
+// TForm1, the network and SNMP setting form: the network setting logic on
+// the setting-dialog base.
 #include "monitor/forms/network_setting.h"
+#include "monitor/forms/setting_dialog_form.h"
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 
@@ -13,31 +13,19 @@ class TForm1;
 
 namespace kalv::monitor {
 
-class ControlBinding;
-
-class TForm1 : public QDialog {
+class TForm1 : public SettingDialog {
     Q_OBJECT
 public:
     // factoryValues reads the factory network values when Default is pressed.
-    TForm1(MonitorState& state, std::function<NetworkDefaults()> factoryValues, QWidget* parent);
+    TForm1(MonitorSession& session, QWidget* parent,
+           std::function<NetworkDefaults()> factoryValues = storedNetworkDefaults);
     ~TForm1() override;
 
     NetworkSetting& logic() { return logic_; }
 
-    void FormCreate();
-    void btnSettingClick();
-    void btnSeletAllClick();
-    void BitBtn3Click();
-    void btnExitClick();
-
 private:
-    void bindControls();
-
-    MonitorState& state_;
-    std::function<NetworkDefaults()> factoryValues_;
-    std::unique_ptr<Ui::TForm1> ui_;
     NetworkSetting logic_;
-    ControlBinding* binding_;
+    std::unique_ptr<Ui::TForm1> ui_;
 };
 
 } // namespace kalv::monitor

@@ -5,7 +5,6 @@
 namespace kalv::monitor {
 
 LvdControl::LvdControl() {
-    rgControl.items = QStringList{QStringLiteral("LVD1"), QStringLiteral("LVD2")};
     rgControl.onClick = [this] { rgControlClick(); };
 }
 
@@ -23,10 +22,6 @@ void LvdControl::BitBtnOKClick(MonitorState& s) {
 
 void LvdControl::BitBtnCancelClick(MonitorState& s) {
     returnToIdle(s);
-}
-
-void LvdControl::FormClose(MonitorState& s) {
-    returnToIdleIfPaused(s);
 }
 
 } // namespace kalv::monitor

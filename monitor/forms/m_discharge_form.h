@@ -1,9 +1,9 @@
 #pragma once
-// TfrmSetDisch, the initial-charge form: shows the initial-charge logic and
-// runs its handlers.
+// TfrmSetDisch, the initial-charge form: the initial-charge logic on the
+// setting-dialog base.
 #include "monitor/forms/initial_charge.h"
+#include "monitor/forms/setting_dialog_form.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
@@ -12,32 +12,20 @@ class TfrmSetDisch;
 
 namespace kalv::monitor {
 
-class ControlBinding;
-
-class TfrmSetDisch : public QDialog {
+class TfrmSetDisch : public SettingDialog {
     Q_OBJECT
 public:
-    TfrmSetDisch(MonitorState& state, QWidget* parent);
+    TfrmSetDisch(MonitorSession& session, QWidget* parent);
     ~TfrmSetDisch() override;
 
     InitialCharge& logic() { return logic_; }
 
-    void FormCreate();
-    void btnSettingClick();
-    void BitBtn3Click();
-    void btnExitClick();
     // Bound to no control: would return the scheduler to idle without closing.
     void BitBtnCancelClick();
-    // Every way of closing the form runs FormClose.
-    void done(int result) override;
 
 private:
-    void bindControls();
-
-    MonitorState& state_;
-    std::unique_ptr<Ui::TfrmSetDisch> ui_;
     InitialCharge logic_;
-    ControlBinding* binding_;
+    std::unique_ptr<Ui::TfrmSetDisch> ui_;
 };
 
 } // namespace kalv::monitor

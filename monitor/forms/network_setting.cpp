@@ -48,86 +48,65 @@ std::optional<QByteArray> OctetToHex(const QString& octet) {
     return QByteArray::number(*value, 16).toUpper().rightJustified(2, '0');
 }
 
-NetworkSetting::NetworkSetting() {
-    for (auto& group : rgTCPIP)
-        group.items = QStringList{QStringLiteral("Disable"), QStringLiteral("Enable")};
-    for (auto& group : rgSNMP)
-        group.items = rgTCPIP[0].items;
-    nameControls();
-}
-
-void NetworkSetting::nameControls() {
-    const auto octets = [this](const QString& prefix, OctetTexts& edits) {
-        for (int i = 0; i < 4; ++i)
-            edits_.emplace_back(prefix + QString::number(i + 1), &edits[i]);
-    };
-    octets(QStringLiteral("edtIP"), edtIP);
-    octets(QStringLiteral("edtGW"), edtGW);
-    octets(QStringLiteral("edtSM"), edtSM);
+NetworkSetting::NetworkSetting(std::function<NetworkDefaults()> factoryValues)
+    : factoryValues_(std::move(factoryValues)) {
+    edtIP = octetEdits(QStringLiteral("edtIP"), {1, 2, 3, 4});
+    edtGW = octetEdits(QStringLiteral("edtGW"), {1, 2, 3, 4});
+    edtSM = octetEdits(QStringLiteral("edtSM"), {1, 2, 3, 4});
     for (int i = 0; i < 6; ++i)
-        edits_.emplace_back(QStringLiteral("edtMAC%1").arg(i + 1), &edtMAC[i]);
-    octets(QStringLiteral("edtSVIP1"), edtSVIP[0]);
-    octets(QStringLiteral("edtSVIP2"), edtSVIP[1]);
+        edtMAC[i] = &edit(QStringLiteral("edtMAC%1").arg(i + 1).toLatin1().constData());
+    edtSVIP[0] = octetEdits(QStringLiteral("edtSVIP"), {11, 12, 13, 14});
+    edtSVIP[1] = octetEdits(QStringLiteral("edtSVIP"), {21, 22, 23, 24});
+    for (int m = 1; m <= 4; ++m)
+        edtSVIP4[m - 1] = octetEdits(QStringLiteral("edtSVIP4"), {10 + m, 20 + m, 30 + m, 40 + m});
+    const QStringList enableItems{QStringLiteral("Disable"), QStringLiteral("Enable")};
+    for (int i = 0; i < 2; ++i)
+        rgTCPIP[i] =
+            &radio(QStringLiteral("rgTCPIP%1").arg(i + 1).toLatin1().constData(), enableItems);
     for (int m = 0; m < 4; ++m)
-        for (int o = 0; o < 4; ++o)
-            edits_.emplace_back(QStringLiteral("edtSVIP4%1%2").arg(o + 1).arg(m + 1),
-                                &edtSVIP4[m][o]);
-    edits_.emplace_back(QStringLiteral("edtReadComuni"), &edtReadComuni);
-    edits_.emplace_back(QStringLiteral("edtWriteComuni"), &edtWriteComuni);
-    checks_ = {{QStringLiteral("cbIP"), &cbIP},
-               {QStringLiteral("cbGW"), &cbGW},
-               {QStringLiteral("cbSM"), &cbSM},
-               {QStringLiteral("cbMAC"), &cbMAC},
-               {QStringLiteral("cbSNMP1"), &cbSNMP1},
-               {QStringLiteral("cbSNMP1En"), &cbSNMP1En},
-               {QStringLiteral("cbSNMP2"), &cbSNMP2},
-               {QStringLiteral("cbSNMP2En"), &cbSNMP2En},
-               {QStringLiteral("cbSNMP3"), &cbSNMP3},
-               {QStringLiteral("cbSNMP3En"), &cbSNMP3En},
-               {QStringLiteral("cbSNMP4"), &cbSNMP4},
-               {QStringLiteral("cbSNMP4En"), &cbSNMP4En},
-               {QStringLiteral("cbReadComu"), &cbReadComu},
-               {QStringLiteral("cbWriteComu"), &cbWriteComu},
-               {QStringLiteral("cbTCPIP1"), &cbTCPIP1},
-               {QStringLiteral("cbTCPIP1En"), &cbTCPIP1En},
-               {QStringLiteral("cbTCPIP2"), &cbTCPIP2},
-               {QStringLiteral("cbTCPIP2En"), &cbTCPIP2En}};
-    radios_ = {{QStringLiteral("rgTCPIP1"), &rgTCPIP[0]}, {QStringLiteral("rgTCPIP2"), &rgTCPIP[1]},
-               {QStringLiteral("rgSNMP1"), &rgSNMP[0]},   {QStringLiteral("rgSNMP2"), &rgSNMP[1]},
-               {QStringLiteral("rgSNMP3"), &rgSNMP[2]},   {QStringLiteral("rgSNMP4"), &rgSNMP[3]}};
+        rgSNMP[m] =
+            &radio(QStringLiteral("rgSNMP%1").arg(m + 1).toLatin1().constData(), enableItems);
 }
 
-void NetworkSetting::FormCreate(const NetworkConfig& n) {
-    const auto fill = [](OctetTexts& edits, const Ipv4Octets& reported) {
+OctetEdits NetworkSetting::octetEdits(const QString& prefix, const std::array<int, 4>& suffixes) {
+    OctetEdits edits{};
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        edits[i] = &edit((prefix + QString::number(suffixes[i])).toLatin1().constData());
+    return edits;
+}
+
+void NetworkSetting::FormCreate(const MonitorState& s) {
+    const NetworkConfig& n = s.Network;
+    const auto fill = [](OctetEdits& edits, const Ipv4Octets& reported) {
         for (std::size_t i = 0; i < edits.size(); ++i)
             if (reported[i])
-                edits[i] = QString::number(*reported[i]);
+                edits[i]->text = QString::number(*reported[i]);
     };
     fill(edtIP, n.DeviceIp);
     fill(edtGW, n.Gateway);
     fill(edtSM, n.SubnetMask);
     for (std::size_t i = 0; i < edtMAC.size(); ++i)
         if (!n.MacPairs[i].isEmpty())
-            edtMAC[i] = QString::fromLatin1(n.MacPairs[i]);
+            edtMAC[i]->text = QString::fromLatin1(n.MacPairs[i]);
     fill(edtSVIP[0], n.TcpServer1);
     fill(edtSVIP[1], n.TcpServer2);
     for (std::size_t m = 0; m < edtSVIP4.size(); ++m)
         fill(edtSVIP4[m], n.SnmpManagers[m].Address);
-    rgTCPIP[0].setItemIndex(n.TcpServer1Enabled ? 1 : 0);
-    rgTCPIP[1].setItemIndex(n.TcpServer2Enabled ? 1 : 0);
+    rgTCPIP[0]->setItemIndex(n.TcpServer1Enabled ? 1 : 0);
+    rgTCPIP[1]->setItemIndex(n.TcpServer2Enabled ? 1 : 0);
     for (std::size_t m = 0; m < rgSNMP.size(); ++m)
-        rgSNMP[m].setItemIndex(n.SnmpManagers[m].Enabled ? 1 : 0);
+        rgSNMP[m]->setItemIndex(n.SnmpManagers[m].Enabled ? 1 : 0);
     if (!n.ReadCommunity.isEmpty())
-        edtReadComuni = QString::fromLatin1(n.ReadCommunity);
+        edtReadComuni.text = QString::fromLatin1(n.ReadCommunity);
     if (!n.WriteCommunity.isEmpty())
-        edtWriteComuni = QString::fromLatin1(n.WriteCommunity);
+        edtWriteComuni.text = QString::fromLatin1(n.WriteCommunity);
 }
 
 namespace {
 
 struct AddressRow {
     const char* label;
-    const OctetTexts& octets;
+    const OctetEdits& octets;
 };
 
 } // namespace
@@ -139,17 +118,17 @@ std::optional<QString> NetworkSetting::refusal() const {
         {"SNMP IP2", edtSVIP4[1]}, {"SNMP IP3", edtSVIP4[2]}, {"SNMP IP4", edtSVIP4[3]}};
     // A text that is no number stops Setting as the integer conversion does.
     for (const auto& row : rows)
-        for (const QString& octet : row.octets)
-            if (!decimalValue(octet))
-                return notAnIntegerMessage(octet);
+        for (const EditModel* octet : row.octets)
+            if (!decimalValue(octet->text))
+                return notAnIntegerMessage(octet->text);
     // Values that would shift the fixed fields that follow them.
     for (std::size_t i = 0; i < edtMAC.size(); ++i)
-        if (!isHexPair(edtMAC[i]))
+        if (!isHexPair(edtMAC[i]->text))
             return refused(QStringLiteral("Mac Address"),
                            QStringLiteral("part %1 is not two hex digits").arg(i + 1));
     for (const auto& row : rows)
         for (std::size_t i = 0; i < row.octets.size(); ++i) {
-            const int value = *decimalValue(row.octets[i]);
+            const int value = *decimalValue(row.octets[i]->text);
             if (value < 0 || value > 255)
                 return refused(QString::fromLatin1(row.label),
                                QStringLiteral("octet %1 (%2) is not a number from 0 to 255")
@@ -157,8 +136,9 @@ std::optional<QString> NetworkSetting::refusal() const {
                                    .arg(value));
         }
     // The texts themselves are never shown: they are the controller's secrets.
-    for (const auto& [label, text] : {std::pair{"Read Community", &edtReadComuni},
+    for (const auto& [label, edit] : {std::pair{"Read Community", &edtReadComuni},
                                       std::pair{"Write Community", &edtWriteComuni}}) {
+        const QString* text = &edit->text;
         if (text->size() > kMaxCommunity)
             return refused(QString::fromLatin1(label),
                            QStringLiteral("at most %1 characters can be sent").arg(kMaxCommunity));
@@ -175,22 +155,22 @@ PayloadWriter NetworkSetting::payload() const {
         w.fail(*error);
         return w;
     }
-    const auto address = [&w](const OctetTexts& octets) {
-        for (const QString& octet : octets)
-            w.text(OctetToHex(octet)->constData());
+    const auto address = [&w](const OctetEdits& octets) {
+        for (const EditModel* octet : octets)
+            w.text(OctetToHex(octet->text)->constData());
     };
-    for (const QString& part : edtMAC)
-        w.text(part.toLatin1().constData());
+    for (const EditModel* part : edtMAC)
+        w.text(part->text.toLatin1().constData());
     address(edtIP);
     address(edtGW);
     address(edtSM);
     for (std::size_t i = 0; i < edtSVIP.size(); ++i) {
         address(edtSVIP[i]);
-        w.text(enableDigit(rgTCPIP[i]));
+        w.text(enableDigit(*rgTCPIP[i]));
     }
     for (std::size_t m = 0; m < edtSVIP4.size(); ++m) {
         address(edtSVIP4[m]);
-        w.text(enableDigit(rgSNMP[m]));
+        w.text(enableDigit(*rgSNMP[m]));
         w.text("0"); // trap: this form has no control for it
     }
     w.mask(bitIf(cbMAC, 1) | bitIf(cbIP, 2) | bitIf(cbGW, 4) | bitIf(cbSM, 8));
@@ -199,10 +179,10 @@ PayloadWriter NetworkSetting::payload() const {
     w.mask(bitIf(cbSNMP2En, 1) | bitIf(cbSNMP3, 4) | bitIf(cbSNMP3En, 8));
     w.mask(bitIf(cbSNMP4, 2) | bitIf(cbSNMP4En, 4));
     w.mask(bitIf(cbReadComu, 4) | bitIf(cbWriteComu, 8));
-    w.mask(static_cast<int>(edtReadComuni.size()));
-    w.mask(static_cast<int>(edtWriteComuni.size()));
-    w.text(edtReadComuni.toLatin1().constData());
-    w.text(edtWriteComuni.toLatin1().constData());
+    w.mask(static_cast<int>(edtReadComuni.text.size()));
+    w.mask(static_cast<int>(edtWriteComuni.text.size()));
+    w.text(edtReadComuni.text.toLatin1().constData());
+    w.text(edtWriteComuni.text.toLatin1().constData());
     return w;
 }
 
@@ -212,34 +192,36 @@ std::optional<QString> NetworkSetting::btnSettingClick(MonitorState& s) {
         return w.error();
     if (auto refusedFrame = queueCommand(s, KindNetwork, w.payload()))
         return refusedFrame;
-    for (auto& [name, box] : checks_)
-        box->checked = false;
+    setAllChecks(false);
     return std::nullopt;
 }
 
 void NetworkSetting::btnSeletAllClick() {
-    for (auto& [name, box] : checks_)
-        if (box != &cbMAC)
-            box->checked = true;
+    setAllChecks(true);
+    cbMAC.checked = false;
 }
 
-void NetworkSetting::BitBtn3Click(const NetworkDefaults& d) {
-    edtIP = d.ip;
-    edtGW = d.gateway;
-    edtSM = d.subnetMask;
-    edtMAC = d.mac;
-    edtSVIP = d.tcpServers;
-    edtSVIP4 = d.snmpManagers;
-    for (std::size_t i = 0; i < rgTCPIP.size(); ++i)
-        rgTCPIP[i].setItemIndex(d.tcpServerEnabled[i] ? 1 : 0);
-    for (std::size_t m = 0; m < rgSNMP.size(); ++m)
-        rgSNMP[m].setItemIndex(d.snmpManagerEnabled[m] ? 1 : 0);
-    edtReadComuni = d.readCommunity;
-    edtWriteComuni = d.writeCommunity;
-}
-
-void NetworkSetting::btnExitClick(MonitorState& s) {
-    returnToIdle(s);
+void NetworkSetting::BitBtn3Click(const MonitorState&) {
+    const NetworkDefaults d = factoryValues_();
+    const auto fill = [](OctetEdits& edits, const OctetTexts& texts) {
+        for (std::size_t i = 0; i < edits.size(); ++i)
+            edits[i]->text = texts[i];
+    };
+    fill(edtIP, d.ip);
+    fill(edtGW, d.gateway);
+    fill(edtSM, d.subnetMask);
+    for (std::size_t i = 0; i < edtMAC.size(); ++i)
+        edtMAC[i]->text = d.mac[i];
+    for (std::size_t i = 0; i < edtSVIP.size(); ++i) {
+        fill(edtSVIP[i], d.tcpServers[i]);
+        rgTCPIP[i]->setItemIndex(d.tcpServerEnabled[i] ? 1 : 0);
+    }
+    for (std::size_t m = 0; m < edtSVIP4.size(); ++m) {
+        fill(edtSVIP4[m], d.snmpManagers[m]);
+        rgSNMP[m]->setItemIndex(d.snmpManagerEnabled[m] ? 1 : 0);
+    }
+    edtReadComuni.text = d.readCommunity;
+    edtWriteComuni.text = d.writeCommunity;
 }
 
 } // namespace kalv::monitor

@@ -2,16 +2,14 @@
 // The network and SNMP setting form as logic: pre-filled from the network
 // configuration the controller reported, into the network setting payload
 // ('J': 102 characters plus the two community texts).
-#include "monitor/forms/form_controls.h"
 #include "monitor/forms/network_defaults.h"
-#include "monitor/link/monitor_state.h"
+#include "monitor/forms/setting_logic.h"
 
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace kalv::monitor {
 
@@ -19,49 +17,61 @@ namespace kalv::monitor {
 // nullopt when the text is no integer.
 std::optional<QByteArray> OctetToHex(const QString& octet);
 
-class NetworkSetting {
+// Four octet edits of one address, octet 1 first.
+using OctetEdits = std::array<EditModel*, 4>;
+
+class NetworkSetting : public SettingLogic {
 public:
-    NetworkSetting();
-    NetworkSetting(const NetworkSetting&) = delete; // the name tables point into this
-    NetworkSetting& operator=(const NetworkSetting&) = delete;
+    // factoryValues gives the factory network values that Default loads.
+    explicit NetworkSetting(std::function<NetworkDefaults()> factoryValues = storedNetworkDefaults);
 
-    // Octet edits, octet 1 first: edtIP1..4, edtGW1..4, edtSM1..4,
-    // edtSVIP11..14 and edtSVIP21..24 (TCP/IP servers), and for SNMP manager
-    // m the edits edtSVIP41m..edtSVIP44m in edtSVIP4[m - 1].
-    OctetTexts edtIP, edtGW, edtSM;
-    std::array<OctetTexts, 2> edtSVIP;
-    std::array<OctetTexts, 4> edtSVIP4;
-    std::array<QString, 6> edtMAC; // edtMAC1..6
-    QString edtReadComuni, edtWriteComuni;
-    std::array<RadioModel, 2> rgTCPIP; // rgTCPIP1, rgTCPIP2: "Disable", "Enable"
-    std::array<RadioModel, 4> rgSNMP;  // rgSNMP1..4
-    CheckModel cbIP, cbGW, cbSM, cbMAC;
-    CheckModel cbTCPIP1, cbTCPIP1En, cbTCPIP2, cbTCPIP2En;
-    CheckModel cbSNMP1, cbSNMP1En, cbSNMP2, cbSNMP2En, cbSNMP3, cbSNMP3En, cbSNMP4, cbSNMP4En;
-    CheckModel cbReadComu, cbWriteComu;
+    // Octet edits: edtIP1..4, edtGW1..4, edtSM1..4, edtSVIP11..14 and
+    // edtSVIP21..24 (TCP/IP servers), and for SNMP manager m the edits
+    // edtSVIP41m..edtSVIP44m in edtSVIP4[m - 1].
+    OctetEdits edtIP, edtGW, edtSM;
+    std::array<OctetEdits, 2> edtSVIP;
+    std::array<OctetEdits, 4> edtSVIP4;
+    std::array<EditModel*, 6> edtMAC; // edtMAC1..6
+    EditModel& edtReadComuni = edit("edtReadComuni");
+    EditModel& edtWriteComuni = edit("edtWriteComuni");
+    std::array<RadioModel*, 2> rgTCPIP; // rgTCPIP1, rgTCPIP2: "Disable", "Enable"
+    std::array<RadioModel*, 4> rgSNMP;  // rgSNMP1..4
+    CheckModel& cbIP = check("cbIP");
+    CheckModel& cbGW = check("cbGW");
+    CheckModel& cbSM = check("cbSM");
+    CheckModel& cbMAC = check("cbMAC");
+    CheckModel& cbSNMP1 = check("cbSNMP1");
+    CheckModel& cbSNMP1En = check("cbSNMP1En");
+    CheckModel& cbSNMP2 = check("cbSNMP2");
+    CheckModel& cbSNMP2En = check("cbSNMP2En");
+    CheckModel& cbSNMP3 = check("cbSNMP3");
+    CheckModel& cbSNMP3En = check("cbSNMP3En");
+    CheckModel& cbSNMP4 = check("cbSNMP4");
+    CheckModel& cbSNMP4En = check("cbSNMP4En");
+    CheckModel& cbReadComu = check("cbReadComu");
+    CheckModel& cbWriteComu = check("cbWriteComu");
+    CheckModel& cbTCPIP1 = check("cbTCPIP1");
+    CheckModel& cbTCPIP1En = check("cbTCPIP1En");
+    CheckModel& cbTCPIP2 = check("cbTCPIP2");
+    CheckModel& cbTCPIP2En = check("cbTCPIP2En");
 
-    // The controls by their form names.
-    const std::vector<std::pair<QString, QString*>>& edits() const { return edits_; }
-    const std::vector<std::pair<QString, CheckModel*>>& checks() const { return checks_; }
-    const std::vector<std::pair<QString, RadioModel*>>& radios() const { return radios_; }
-
-    void FormCreate(const NetworkConfig& reported);
-    // Builds and queues the payload; returns the error to show, if any.
-    std::optional<QString> btnSettingClick(MonitorState& s);
-    void btnSeletAllClick();
-    void BitBtn3Click(const NetworkDefaults& factory);
-    void btnExitClick(MonitorState& s);
+    // Fills what the controller reported (s.Network).
+    void FormCreate(const MonitorState& s) override;
+    std::optional<QString> btnSettingClick(MonitorState& s) override;
+    // Every apply box but cbMAC: the MAC address is applied only when ticked by hand.
+    void btnSeletAllClick() override;
+    void BitBtn3Click(const MonitorState& s) override;
+    // The form has no close handler: closing by the title bar changes nothing.
+    void FormClose(MonitorState&) override {}
 
     // The payload of the current controls, or the error that stops Setting.
     PayloadWriter payload() const;
 
 private:
-    void nameControls();
+    OctetEdits octetEdits(const QString& prefix, const std::array<int, 4>& suffixes);
     std::optional<QString> refusal() const;
 
-    std::vector<std::pair<QString, QString*>> edits_;
-    std::vector<std::pair<QString, CheckModel*>> checks_;
-    std::vector<std::pair<QString, RadioModel*>> radios_;
+    std::function<NetworkDefaults()> factoryValues_;
 };
 
 } // namespace kalv::monitor

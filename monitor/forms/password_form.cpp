@@ -1,6 +1,7 @@
 #include "monitor/forms/password_form.h"
 
 #include "monitor/link/form_look_widget.h"
+#include "monitor/link/monitor_session.h"
 #include "platform/message_box.h"
 #include "ui_password_form.h"
 
@@ -8,11 +9,10 @@
 
 namespace kalv::monitor {
 
-TfrmRecControl::TfrmRecControl(MonitorState& state,
-                               std::function<LoginCredentials()> storedCredentials,
-                               std::function<void()> openCalibration, QWidget* parent)
-    : QDialog(parent), state_(state), storedCredentials_(std::move(storedCredentials)),
-      openCalibration_(std::move(openCalibration)), ui_(std::make_unique<Ui::TfrmRecControl>()) {
+TfrmRecControl::TfrmRecControl(MonitorSession& session, QWidget* parent,
+                               std::function<void()> openCalibration)
+    : QDialog(parent), session_(session), openCalibration_(std::move(openCalibration)),
+      ui_(std::make_unique<Ui::TfrmRecControl>()) {
     ui_->setupUi(this);
     applyFormLook(this);
     connect(ui_->bbtnOK, &QPushButton::clicked, this, &TfrmRecControl::bbtnOKClick);
@@ -27,14 +27,15 @@ void TfrmRecControl::bbtnOKClick() {
     check.PW_Input = ui_->PW_Input->text();
     ui_->PW_Input->clear();
     // Either way the form closes: the button carries the OK result.
-    if (!check.bbtnOKClick(storedCredentials_(), state_)) {
+    if (!check.bbtnOKClick(storedLoginCredentials(), session_.state())) {
         showBox(this, BoxKind::Information, QCoreApplication::applicationName(),
                 QString::fromLatin1(kLogInRefused));
         accept();
         return;
     }
     // The log-in form goes once the calibration form has been closed.
-    openCalibration_();
+    if (openCalibration_)
+        openCalibration_();
     accept();
 }
 

@@ -12,12 +12,14 @@ class TfrmRecControl;
 
 namespace kalv::monitor {
 
+class MonitorSession;
+
 class TfrmRecControl : public QDialog {
     Q_OBJECT
 public:
     // openCalibration shows a new calibration form modally after a good log-in.
-    TfrmRecControl(MonitorState& state, std::function<LoginCredentials()> storedCredentials,
-                   std::function<void()> openCalibration, QWidget* parent);
+    TfrmRecControl(MonitorSession& session, QWidget* parent,
+                   std::function<void()> openCalibration = {});
     ~TfrmRecControl() override;
 
     void bbtnOKClick();
@@ -27,8 +29,7 @@ public:
     void BitBtnCancelClick() {}
 
 private:
-    MonitorState& state_;
-    std::function<LoginCredentials()> storedCredentials_;
+    MonitorSession& session_;
     std::function<void()> openCalibration_;
     std::unique_ptr<Ui::TfrmRecControl> ui_;
 };

@@ -12,11 +12,7 @@ namespace {
 struct CalibrationTest : ::testing::Test {
     MonitorState s;
     CalibrationSetting f;
-    void tickAll() {
-        for (CheckModel* box : {&f.cbDCV_SET_EN, &f.cbDCA_SET_EN, &f.cbBTP_SET_EN, &f.cbBTN_SET_EN,
-                                &f.cbCell1_Set_En, &f.cbCell2_Set_En})
-            box->checked = true;
-    }
+    void tickAll() { f.btnSeletAllClick(); }
 };
 
 } // namespace
@@ -42,17 +38,13 @@ TEST_F(CalibrationTest, EachValueIsSentOneAboveAndEachBoxSetsItsBit) {
     ASSERT_EQ(f.btnSetClick(s), std::nullopt);
     EXPECT_EQ(s.CommandPayload, "540101240001000127011300"
                                 "00");
-    struct Case {
-        CheckModel CalibrationSetting::*box;
-        const char* masks;
-    } cases[] = {
-        {&CalibrationSetting::cbDCV_SET_EN, "10"},   {&CalibrationSetting::cbDCA_SET_EN, "20"},
-        {&CalibrationSetting::cbBTP_SET_EN, "40"},   {&CalibrationSetting::cbBTN_SET_EN, "80"},
-        {&CalibrationSetting::cbCell1_Set_En, "01"}, {&CalibrationSetting::cbCell2_Set_En, "02"}};
-    for (const auto& c : cases) {
-        (f.*c.box).checked = true;
-        ASSERT_EQ(f.btnSetClick(s), std::nullopt) << c.masks;
-        EXPECT_EQ(s.CommandPayload.right(2), c.masks);
+    const std::pair<const char*, const char*> cases[] = {
+        {"cbDCV_SET_EN", "10"}, {"cbDCA_SET_EN", "20"},   {"cbBTP_SET_EN", "40"},
+        {"cbBTN_SET_EN", "80"}, {"cbCell1_Set_En", "01"}, {"cbCell2_Set_En", "02"}};
+    for (const auto& [box, masks] : cases) {
+        f.model<CheckModel>(box)->checked = true;
+        ASSERT_EQ(f.btnSetClick(s), std::nullopt) << box;
+        EXPECT_EQ(s.CommandPayload.right(2), masks);
         EXPECT_EQ(s.CommandPayload.size(), 26);
     }
 }

@@ -14,8 +14,8 @@ TEST(InitialChargeTest, ChoicesGiveTheirPayloads) {
         std::function<void(InitialCharge&)> choose;
         const char* payload;
     } cases[] = {
-        {"Default, compensation off", 0, [](auto& f) { f.BitBtn3Click(); }, "13"},
-        {"Default, compensation on", 1, [](auto& f) { f.BitBtn3Click(); }, "15"},
+        {"Default, compensation off", 0, [](auto& f) { f.BitBtn3Click({}); }, "13"},
+        {"Default, compensation on", 1, [](auto& f) { f.BitBtn3Click({}); }, "15"},
         {"24H~48H EQ", 0, [](auto& f) { f.cb24h.setChecked(true); }, "42"},
         {"12H~24H EQ after float", 0,
          [](auto& f) {
@@ -36,7 +36,7 @@ TEST(InitialChargeTest, ChoicesGiveTheirPayloads) {
          },
          "82"},
         {"nothing", 0, [](auto&) {}, "02"},
-        {"cached value outside the list", 5, [](auto& f) { f.BitBtn3Click(); }, "11"},
+        {"cached value outside the list", 5, [](auto& f) { f.BitBtn3Click({}); }, "11"},
         {"compensation ticks float", 0, [](auto& f) { f.cbComp.setChecked(true); }, "13"},
         {"unticking the choice keeps compensation", 0,
          [](auto& f) {

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <functional>
 #include <gtest/gtest.h>
+#include <variant>
+#include <vector>
 
 using namespace kalv::monitor;
 
@@ -34,10 +36,23 @@ constexpr char kFactoryPayload[] = "022730000001"
                                    "mosaic"
                                    "lantern";
 
+NetworkDefaults builtInDefaults() {
+    return factoryDefaults();
+}
+
+// The check boxes of the form's table.
+std::vector<std::pair<QString, CheckModel*>> checks(const SettingLogic& f) {
+    std::vector<std::pair<QString, CheckModel*>> boxes;
+    for (const ControlEntry& entry : f.controls())
+        if (auto* box = std::get_if<CheckModel*>(&entry.model))
+            boxes.emplace_back(entry.name, *box);
+    return boxes;
+}
+
 struct NetworkSettingTest : ::testing::Test {
     MonitorState s;
-    NetworkSetting f;
-    void SetUp() override { f.BitBtn3Click(factoryDefaults()); }
+    NetworkSetting f{builtInDefaults};
+    void SetUp() override { f.BitBtn3Click(s); }
     QByteArray masks() { return f.payload().payload().mid(94, 6); }
 };
 
@@ -69,9 +84,9 @@ TEST_F(NetworkSettingTest, SelectAllLeavesTheMacBoxAndSettingUnticksAll) {
     f.cbMAC.checked = true;
     EXPECT_EQ(masks(), "FFBD6C");
     ASSERT_EQ(f.btnSettingClick(s), std::nullopt);
-    for (const auto& [name, box] : f.checks())
+    for (const auto& [name, box] : checks(f))
         EXPECT_FALSE(box->checked) << name.toStdString();
-    EXPECT_EQ(f.checks().size(), 18u);
+    EXPECT_EQ(checks(f).size(), 18u);
 }
 
 TEST_F(NetworkSettingTest, EachApplyBoxSetsItsOwnBit) {
@@ -83,27 +98,27 @@ TEST_F(NetworkSettingTest, EachApplyBoxSetsItsOwnBit) {
         {"cbSNMP3", "000400"},   {"cbSNMP3En", "000800"},  {"cbSNMP4", "000020"},
         {"cbSNMP4En", "000040"}, {"cbReadComu", "000004"}, {"cbWriteComu", "000008"}};
     for (const auto& [name, expected] : cases) {
-        for (const auto& [boxName, box] : f.checks())
+        for (const auto& [boxName, box] : checks(f))
             box->checked = boxName == QLatin1String(name);
         EXPECT_EQ(masks(), expected) << name;
     }
 }
 
 TEST_F(NetworkSettingTest, CommunityLengthsLeadTheirTexts) {
-    f.edtReadComuni = "abc";
-    f.edtWriteComuni.clear();
+    f.edtReadComuni.text = "abc";
+    f.edtWriteComuni.text.clear();
     const QByteArray p = f.payload().payload();
     EXPECT_EQ(p.size(), 105);
     EXPECT_EQ(p.mid(100), "30abc");
-    f.edtReadComuni = "ninechars";
-    f.edtWriteComuni = "a b~";
+    f.edtReadComuni.text = "ninechars";
+    f.edtWriteComuni.text = "a b~";
     EXPECT_EQ(f.payload().payload().mid(100), "94ninecharsa b~");
 }
 
 TEST_F(NetworkSettingTest, EnableDigitsFollowTheirRadioGroups) {
-    f.rgTCPIP[0].setItemIndex(0);
-    f.rgTCPIP[1].setItemIndex(1);
-    f.rgSNMP[3].setItemIndex(1);
+    f.rgTCPIP[0]->setItemIndex(0);
+    f.rgTCPIP[1]->setItemIndex(1);
+    f.rgSNMP[3]->setItemIndex(1);
     const QByteArray p = f.payload().payload();
     EXPECT_EQ(p.mid(44, 1), "0");
     EXPECT_EQ(p.mid(53, 1), "1");
@@ -116,24 +131,26 @@ TEST_F(NetworkSettingTest, ValuesThatWouldShiftTheFieldsAreRefusedNamingTheField
         std::function<void(NetworkSetting&)> change;
         const char* named;
     } cases[] = {
-        {"MAC part of one digit", [](auto& g) { g.edtMAC[2] = "1"; }, "Mac Address: part 3"},
-        {"MAC part of three digits", [](auto& g) { g.edtMAC[0] = "123"; }, "Mac Address: part 1"},
-        {"MAC part not hex", [](auto& g) { g.edtMAC[5] = "G1"; }, "Mac Address: part 6"},
-        {"empty MAC part", [](auto& g) { g.edtMAC[1].clear(); }, "Mac Address: part 2"},
-        {"octet 256", [](auto& g) { g.edtGW[3] = "256"; }, "Gateway: octet 4 (256)"},
-        {"negative octet", [](auto& g) { g.edtSVIP4[2][0] = "-1"; }, "SNMP IP3: octet 1 (-1)"},
-        {"long community", [](auto& g) { g.edtReadComuni = "tenletters"; }, "Read Community"},
-        {"control character", [](auto& g) { g.edtWriteComuni = QString("zq\x02"); },
+        {"MAC part of one digit", [](auto& g) { g.edtMAC[2]->text = "1"; }, "Mac Address: part 3"},
+        {"MAC part of three digits", [](auto& g) { g.edtMAC[0]->text = "123"; },
+         "Mac Address: part 1"},
+        {"MAC part not hex", [](auto& g) { g.edtMAC[5]->text = "G1"; }, "Mac Address: part 6"},
+        {"empty MAC part", [](auto& g) { g.edtMAC[1]->text.clear(); }, "Mac Address: part 2"},
+        {"octet 256", [](auto& g) { g.edtGW[3]->text = "256"; }, "Gateway: octet 4 (256)"},
+        {"negative octet", [](auto& g) { g.edtSVIP4[2][0]->text = "-1"; },
+         "SNMP IP3: octet 1 (-1)"},
+        {"long community", [](auto& g) { g.edtReadComuni.text = "tenletters"; }, "Read Community"},
+        {"control character", [](auto& g) { g.edtWriteComuni.text = QString("zq\x02"); },
          "Write Community"},
-        {"not ASCII", [](auto& g) { g.edtWriteComuni = QString::fromUtf8("관리"); },
+        {"not ASCII", [](auto& g) { g.edtWriteComuni.text = QString::fromUtf8("관리"); },
          "Write Community"},
     };
     for (const auto& c : cases) {
-        NetworkSetting g;
-        g.BitBtn3Click(factoryDefaults());
+        MonitorState t;
+        NetworkSetting g{builtInDefaults};
+        g.BitBtn3Click(t);
         g.cbIP.checked = true;
         c.change(g);
-        MonitorState t;
         t.SetupPayload = "before";
         const auto error = g.btnSettingClick(t);
         ASSERT_TRUE(error) << c.what;
@@ -149,22 +166,25 @@ TEST_F(NetworkSettingTest, ValuesThatWouldShiftTheFieldsAreRefusedNamingTheField
 }
 
 TEST_F(NetworkSettingTest, AnOctetThatIsNoNumberStopsWithTheConversionError) {
-    f.edtSM[1] = "25x";
+    f.edtSM[1]->text = "25x";
     EXPECT_EQ(f.btnSettingClick(s), "'25x' is not a valid integer value");
     // The conversion error comes before the refusal of a later MAC part.
-    f.edtMAC[0] = "1";
+    f.edtMAC[0]->text = "1";
     EXPECT_EQ(f.btnSettingClick(s), "'25x' is not a valid integer value");
     EXPECT_EQ(s.RequestKind, KindIdle);
 }
 
 TEST(NetworkFormCreateTest, OnlyReportedValuesAreFilledSoAnEmptyFormCannotSendZeros) {
     MonitorState s;
-    NetworkSetting before;
-    before.FormCreate(s.Network);
-    for (const auto& [name, edit] : before.edits())
-        EXPECT_TRUE(edit->isEmpty()) << name.toStdString();
-    for (const auto& [name, group] : before.radios())
-        EXPECT_EQ(group->itemIndex, 0) << name.toStdString();
+    NetworkSetting before{builtInDefaults};
+    before.FormCreate(s);
+    for (const ControlEntry& entry : before.controls()) {
+        if (auto* edit = std::get_if<EditModel*>(&entry.model)) {
+            EXPECT_TRUE((*edit)->text.isEmpty()) << entry.name.toStdString();
+        } else if (auto* group = std::get_if<RadioModel*>(&entry.model)) {
+            EXPECT_EQ((*group)->itemIndex, 0) << entry.name.toStdString();
+        }
+    }
     before.btnSeletAllClick();
     EXPECT_EQ(before.btnSettingClick(s), "'' is not a valid integer value");
     EXPECT_EQ(s.RequestKind, KindIdle);
@@ -176,33 +196,29 @@ TEST(NetworkFormCreateTest, OnlyReportedValuesAreFilledSoAnEmptyFormCannotSendZe
     n.SnmpManagers[3].Address = {1, 2, 3, 4};
     n.SnmpManagers[3].Enabled = true;
     n.ReadCommunity = "public";
-    NetworkSetting after;
-    after.FormCreate(n);
-    EXPECT_EQ(after.edtMAC[1], "1a");
-    EXPECT_EQ(after.edtIP[1], "0");
-    EXPECT_EQ(after.edtIP[2], "");
-    EXPECT_EQ(after.edtSVIP4[3][3], "4");
-    EXPECT_EQ(after.rgTCPIP[1].itemIndex, 1);
-    EXPECT_EQ(after.rgSNMP[3].itemIndex, 1);
-    EXPECT_EQ(after.edtReadComuni, "public");
-    EXPECT_EQ(after.edtWriteComuni, "");
+    NetworkSetting after{builtInDefaults};
+    after.FormCreate(s);
+    EXPECT_EQ(after.edtMAC[1]->text, "1a");
+    EXPECT_EQ(after.edtIP[1]->text, "0");
+    EXPECT_EQ(after.edtIP[2]->text, "");
+    EXPECT_EQ(after.edtSVIP4[3][3]->text, "4");
+    EXPECT_EQ(after.rgTCPIP[1]->itemIndex, 1);
+    EXPECT_EQ(after.rgSNMP[3]->itemIndex, 1);
+    EXPECT_EQ(after.edtReadComuni.text, "public");
+    EXPECT_EQ(after.edtWriteComuni.text, "");
 }
 
 TEST(NetworkFormCreateTest, ControlNamesFollowTheForm) {
-    NetworkSetting f;
-    QStringList names;
-    for (const auto& [name, edit] : f.edits())
-        names << name;
-    EXPECT_EQ(names.size(), 4 * 3 + 6 + 4 * 2 + 16 + 2);
-    for (const char* name : {"edtIP1", "edtSM4", "edtMAC6", "edtSVIP11", "edtSVIP24", "edtSVIP432",
-                             "edtSVIP414", "edtReadComuni"})
-        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
-    f.edtSVIP4[1][2] = "77"; // octet 3 of manager 2
-    for (const auto& [name, edit] : f.edits()) {
-        if (name == QLatin1String("edtSVIP432")) {
-            EXPECT_EQ(*edit, "77");
-        }
-    }
+    NetworkSetting f{builtInDefaults};
+    int edits = 0;
+    for (const ControlEntry& entry : f.controls())
+        edits += std::holds_alternative<EditModel*>(entry.model) ? 1 : 0;
+    EXPECT_EQ(edits, 4 * 3 + 6 + 4 * 2 + 16 + 2);
+    EXPECT_EQ(f.model<EditModel>("edtSVIP432"), f.edtSVIP4[1][2]); // octet 3 of manager 2
+    EXPECT_EQ(f.model<EditModel>("edtSVIP414"), f.edtSVIP4[3][0]);
+    EXPECT_EQ(f.model<EditModel>("edtSVIP24"), f.edtSVIP[1][3]);
+    EXPECT_EQ(f.model<EditModel>("edtMAC6"), f.edtMAC[5]);
+    EXPECT_EQ(f.model<RadioModel>("rgSNMP3"), f.rgSNMP[2]);
 }
 
 TEST(NetworkDefaultsTest, SettingsReplaceTheFactoryValues) {
