@@ -45,30 +45,6 @@ struct MiscForms : test::MonitorFormFixture {
         MonitorFormFixture::TearDown();
         qunsetenv("XDG_CONFIG_HOME");
     }
-    // Runs `inside` on the modal dialog that `open` opens, then closes that
-    // dialog by its close box unless `inside` closed it.
-    void withModal(std::function<void()> open, std::function<void(QDialog&)> inside) {
-        QTimer::singleShot(0, [inside] {
-            QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            inside(*dialog);
-            if (dialog && dialog->isVisible())
-                dialog->close();
-        });
-        open();
-    }
-    void withModal(QAbstractButton* button, std::function<void(QDialog&)> inside) {
-        withModal([button] { button->click(); }, std::move(inside));
-    }
-    template <typename T = QAbstractButton> static T* child(QObject& parent, const char* name) {
-        auto* found = parent.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
-    }
-    void connectLink() {
-        child(*form, "btnConnect")->click();
-        ASSERT_TRUE(form->session().comPort().isOpen());
-    }
     bool logged() {
         return waitFor([&] { return log().contains("Setting Sucess! <<---"); });
     }
