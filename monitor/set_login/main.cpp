@@ -40,6 +40,8 @@ std::string readLine(const char* prompt, bool hidden) {
 #endif
     std::string line;
     std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r') // a line from a Windows text file
+        line.pop_back();
 #ifdef Q_OS_UNIX
     if (quiet) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
