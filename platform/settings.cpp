@@ -52,4 +52,20 @@ QString Settings::networkDefault(const QString& name, const QString& fallback) c
     return store_->value(QStringLiteral("networkDefaults/") + name, fallback).toString();
 }
 
+QString Settings::historyExportFolder() const {
+    return store_->value(QStringLiteral("history/exportFolder")).toString();
+}
+
+QString Settings::historyViewer() const {
+    return store_->value(QStringLiteral("history/viewer")).toString();
+}
+
+void Settings::setHistoryExportFolder(const QString& folder) {
+    store_->setValue(QStringLiteral("history/exportFolder"), folder);
+}
+
+void Settings::setHistoryViewer(const QString& viewer) {
+    store_->setValue(QStringLiteral("history/viewer"), viewer);
+}
+
 } // namespace kalv

@@ -7,6 +7,8 @@
 //   login/id                log-in ID of the monitor's calibration form
 //   login/passwordHash      its password, only as a salted hash
 //   networkDefaults/<name>  factory network values that the network form's Default loads
+//   history/exportFolder    folder of the monitor's history workbooks
+//   history/viewer          program that shows a text file (Open File of the history form)
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -38,6 +40,11 @@ public:
     void setLogin(const QString& id, const QByteArray& passwordHash);
 
     QString networkDefault(const QString& name, const QString& fallback) const;
+
+    QString historyExportFolder() const;
+    QString historyViewer() const;
+    void setHistoryExportFolder(const QString& folder);
+    void setHistoryViewer(const QString& viewer);
 
 private:
     std::unique_ptr<QSettings> store_;

@@ -30,8 +30,6 @@ private:
     };
 
 KALV_PLACEHOLDER_FORM(TfrmSetDate, "Battery Test Date")
-KALV_PLACEHOLDER_FORM(TfrmHistory, "Alarm History")
-KALV_PLACEHOLDER_FORM(TfrmHistList, "Acronym List")
 KALV_PLACEHOLDER_FORM(TBattDisch, "Battery Discharge")
 KALV_PLACEHOLDER_FORM(TfrmDataSetCheck, "Confirm")
 KALV_PLACEHOLDER_FORM(TfrmSetTime, "Clock")
