@@ -3,6 +3,7 @@
 #include "download/dialog/aboutdlg.h"
 #include "download/dialog/firmwaredlg.h"
 #include "download/dialog/link_choice.h"
+#include "download/pages/configdlg.h"
 #include "platform/settings.h"
 #include "ui_kalv_2730c_downloaddlg.h"
 
@@ -72,19 +73,24 @@ void CKALV_2730C_DownloadDlg::OnInitDialog() {
 void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
     m_FirmwarePage = new CFirmwareDlg(ui_->tabMain);
     m_FirmwarePage->SetOwnerDialog(this);
+    m_ConfigPage = new CConfigDlg(ui_->tabMain);
     m_pCurrentPage = m_FirmwarePage;
     {
         const QSignalBlocker block(ui_->tabMain);
         ui_->tabMain->clear();
         ui_->tabMain->addTab(m_FirmwarePage, QStringLiteral("Update F/W"));
+        ui_->tabMain->addTab(m_ConfigPage, QStringLiteral("Config"));
     }
     currentTab_ = 0;
     connect(m_FirmwarePage, &CFirmwareDlg::busyStateChanged, this,
             &CKALV_2730C_DownloadDlg::UpdateLinkControls);
-    connect(m_FirmwarePage, &CFirmwareDlg::workerEnded, this, [this] {
+    // A close waits for the pages' workers; the last one to end closes the dialog.
+    const auto closeWhenPending = [this] {
         if (closePending_)
             close();
-    });
+    };
+    connect(m_FirmwarePage, &CFirmwareDlg::workerEnded, this, closeWhenPending);
+    connect(m_ConfigPage, &CConfigDlg::workerEnded, this, closeWhenPending);
 
     ui_->radioSerial->setChecked(true);
     const QString fallback = QString::fromLatin1(kDefaultDeviceAddress);
@@ -153,7 +159,8 @@ bool CKALV_2730C_DownloadDlg::OnTcnSelchangingTab() const {
 
 void CKALV_2730C_DownloadDlg::OnTcnSelchangeTab(int index) {
     currentTab_ = index;
-    m_pCurrentPage = index == 0 ? static_cast<QWidget*>(m_FirmwarePage) : nullptr;
+    // Routed by the page the tab holds, not by its position.
+    m_pCurrentPage = ui_->tabMain->widget(index);
 }
 
 void CKALV_2730C_DownloadDlg::OnSysCommand(unsigned nID) {
@@ -180,9 +187,12 @@ bool CKALV_2730C_DownloadDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CKALV_2730C_DownloadDlg::pageAllowsClose() {
-    if (!m_FirmwarePage || m_FirmwarePage->OnDestroy())
+    // Every page is told at once; each running worker is then awaited.
+    const bool firmwareIdle = !m_FirmwarePage || m_FirmwarePage->OnDestroy();
+    const bool configIdle = !m_ConfigPage || m_ConfigPage->OnDestroy();
+    if (firmwareIdle && configIdle)
         return true;
-    closePending_ = true; // closes once the page's worker has ended
+    closePending_ = true; // closes once the pages' workers have ended
     return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The download tool's main dialog: the link choice (Serial with its COM list,
 // or LAN with the device's IP address) and the tab control with the firmware
-// page. Publishes the link choice in the link globals; keeps the link
+// page and the settings pages. Publishes the link choice in the link globals; keeps the link
 // controls disabled and refuses tab changes while an exchange runs.
 #include "download/link/port_listing.h"
 
@@ -16,6 +16,7 @@ class CKALV_2730C_DownloadDlg;
 
 namespace kalv::download {
 
+class CConfigDlg;
 class CFirmwareDlg;
 
 class CKALV_2730C_DownloadDlg : public QDialog {
@@ -37,6 +38,7 @@ public:
     void OnSysCommand(unsigned nID);
 
     CFirmwareDlg& firmwarePage() { return *m_FirmwarePage; }
+    CConfigDlg& configPage() { return *m_ConfigPage; }
     Ui::CKALV_2730C_DownloadDlg& ui() { return *ui_; }
 
 public slots:
@@ -60,6 +62,7 @@ private:
 
     std::unique_ptr<Ui::CKALV_2730C_DownloadDlg> ui_;
     CFirmwareDlg* m_FirmwarePage = nullptr; // owned by the tab control
+    CConfigDlg* m_ConfigPage = nullptr;     // owned by the tab control
     QWidget* m_pCurrentPage = nullptr;
     PortLister lister_;
     int currentTab_ = 0;

@@ -1,5 +1,5 @@
 // The configuration page's controls: captions, filling from a record,
-// clearing, the DHCP rule, typed input and the worker's snapshot.
+// clearing, the DHCP rule, typed input and the values the worker sees.
 #include "download/pages/config_controls.h"
 #include "download/pages/configdlg.h"
 
@@ -28,6 +28,11 @@ QString textOf(QWidget& page, const QString& name) {
     if (auto* group = page.findChild<QGroupBox*>(name))
         return group->title();
     return control<QLineEdit>(page, name)->text();
+}
+
+// The controls as the page's worker sees them.
+ConfigFields workerView(CConfigDlg& page) {
+    return ConfigFromControls([&](const std::string& name) { return page.worker().input(name); });
 }
 
 ConfigFields sample() {
@@ -88,13 +93,13 @@ TEST(ConfigPage, ARecordFillsTheControlsAndDhcpDisablesTheAddresses) {
     EXPECT_TRUE(control<QLineEdit>(page, "ipNotifyServer")->isEnabled());
     QTest::mouseClick(control<QAbstractButton>(page, "chkDhcp"), Qt::LeftButton);
     EXPECT_TRUE(ip->isEnabled());
-    EXPECT_EQ(page.snapshot().get(), page.ControlValues());
+    EXPECT_EQ(workerView(page), page.ControlValues());
 }
 
 TEST(ConfigPage, ClearFieldsEmptiesThePage) {
     CConfigDlg page;
     page.ApplyConfigRecord(sample());
-    page.ShowVersion("v1.0.0.0");
+    page.findChild<QLineEdit*>("editVersion")->setText("v1.0.0.0");
     page.ClearFields();
     EXPECT_EQ(textOf(page, "editVersion"), "");
     EXPECT_EQ(textOf(page, "editDescription"), "");
@@ -106,7 +111,7 @@ TEST(ConfigPage, ClearFieldsEmptiesThePage) {
     for (const char* name : {"chkDhcp", "chkGet1", "chkSet1", "chkTrap5"})
         EXPECT_FALSE(control<QAbstractButton>(page, name)->isChecked()) << name;
     EXPECT_TRUE(control<QLineEdit>(page, "ipGateway")->isEnabled());
-    EXPECT_EQ(page.snapshot().get(), ConfigFields{});
+    EXPECT_EQ(workerView(page), ConfigFields{});
 }
 
 TEST(ConfigPage, TypedMacLettersAreUpperCaseAndThePeriodTakesDigitsOnly) {
@@ -117,7 +122,7 @@ TEST(ConfigPage, TypedMacLettersAreUpperCaseAndThePeriodTakesDigitsOnly) {
     auto* period = control<QLineEdit>(page, "editSendPeriod");
     QTest::keyClicks(period, "12a3");
     EXPECT_EQ(period->text(), "123");
-    const ConfigFields seen = page.snapshot().get();
+    const ConfigFields seen = workerView(page);
     EXPECT_EQ(seen.mac[0], "0X1A");
     EXPECT_EQ(seen.period, "123");
     EXPECT_EQ(BuildConfigRecord(seen)[2], 0x1A);
