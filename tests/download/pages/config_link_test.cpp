@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <chrono>
 #include <gtest/gtest.h>
+
+#include "tests/support/sim_link.h"
 #include <map>
 
 using namespace kalv::download;
@@ -202,7 +204,8 @@ TEST_P(ConfigLink, EndingTheSessionMidwayJoinsTheWorker) {
     EXPECT_FALSE(run.worker.isRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ConfigLink, ::testing::Values(SimLink::Pty, SimLink::Tcp));
+INSTANTIATE_TEST_SUITE_P(Links, ConfigLink, ::testing::Values(SimLink::Pty, SimLink::Tcp),
+                         kalv::test::simLinkName);
 
 TEST(ConfigLinkFailures, EachFailureShowsItsText) {
     {

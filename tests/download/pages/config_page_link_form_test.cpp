@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/support/sim_link.h"
+
 using namespace kalv;
 using namespace kalv::download;
 using kalv::sim::SettingsSimulator;
@@ -124,7 +126,8 @@ TEST_P(ConfigPageLink, NoToTheVersionQuestionClearsThePage) {
     EXPECT_EQ(device.writes(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ConfigPageLink, ::testing::Values(SimLink::Pty, SimLink::Tcp));
+INSTANTIATE_TEST_SUITE_P(Links, ConfigPageLink, ::testing::Values(SimLink::Pty, SimLink::Tcp),
+                         kalv::test::simLinkName);
 
 TEST(ConfigPageClose, ClosingTheProgramMidSessionWaitsForTheWorker) {
     setBoxInterceptor([](const BoxRequest&) { return BoxAnswer::Ok; });
