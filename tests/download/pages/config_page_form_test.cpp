@@ -3,6 +3,8 @@
 #include "download/pages/config_controls.h"
 #include "download/pages/configdlg.h"
 
+#include "tests/download/pages/config_fixture.h"
+
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,22 +35,6 @@ QString textOf(QWidget& page, const QString& name) {
 // The controls as the page's worker sees them.
 ConfigFields workerView(CConfigDlg& page) {
     return ConfigFromControls([&](const std::string& name) { return page.worker().input(name); });
-}
-
-ConfigFields sample() {
-    ConfigFields f;
-    f.description = QStringLiteral("KALV-2730C 정류기");
-    f.dhcp = true;
-    f.mac = {"00", "1A", "2B", "3C", "4D", "5E"};
-    f.ipAddress = 0xC0A80064;
-    f.subnetMask = 0xFFFFFF00;
-    f.gateway = 0xC0A80001;
-    f.notifyServer = 0xC0A8000A;
-    f.period = "60";
-    f.smsServer = 0xC0A80014;
-    f.managers[0] = {0xC0A8001E, true, true, false};
-    f.managers[4] = {0x0A000001, false, false, true};
-    return f;
 }
 
 TEST(ConfigPage, CaptionsAreTheDevicesOwn) {
@@ -85,8 +71,8 @@ TEST(ConfigPage, ARecordFillsTheControlsAndDhcpDisablesTheAddresses) {
     CConfigDlg page;
     auto* ip = control<QLineEdit>(page, "ipAddress");
     EXPECT_TRUE(ip->isEnabled());
-    page.ApplyConfigRecord(sample());
-    EXPECT_EQ(page.ControlValues(), sample());
+    page.ApplyConfigRecord(kalv::test::SampleConfig());
+    EXPECT_EQ(page.ControlValues(), kalv::test::SampleConfig());
     EXPECT_EQ(ip->text(), "192.168.0.100");
     for (const char* name : {"ipAddress", "ipSubnetMask", "ipGateway"})
         EXPECT_FALSE(control<QLineEdit>(page, name)->isEnabled()) << name;
@@ -98,7 +84,7 @@ TEST(ConfigPage, ARecordFillsTheControlsAndDhcpDisablesTheAddresses) {
 
 TEST(ConfigPage, ClearFieldsEmptiesThePage) {
     CConfigDlg page;
-    page.ApplyConfigRecord(sample());
+    page.ApplyConfigRecord(kalv::test::SampleConfig());
     page.findChild<QLineEdit*>("editVersion")->setText("v1.0.0.0");
     page.ClearFields();
     EXPECT_EQ(textOf(page, "editVersion"), "");

@@ -5,6 +5,7 @@
 #include "download/pages/config_controls.h"
 #include "download/pages/configdlg.h"
 #include "platform/message_box.h"
+#include "tests/download/pages/config_fixture.h"
 #include "tests/support/wait.h"
 #include "tools/sim/settings_config.h"
 #include "tools/sim/settings_sim.h"
@@ -38,14 +39,12 @@ protected:
         setBoxInterceptor({});
         g_bLanMode = false;
     }
-    // Points the link choice at the simulator.
-    void aim(SettingsSimulator& sim, CConfigDlg& page) {
-        g_bLanMode = GetParam() == SimLink::Tcp;
-        g_nComPort = kCom;
-        g_dwDeviceIp = 0x7F000001;
-        page.setLanPort(sim.tcpPort());
-        if (GetParam() == SimLink::Pty)
-            qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
+    // Points the main dialog's link choice at the simulator.
+    static void aim(const test::ConfigDeviceRig& rig, CConfigDlg& page) {
+        g_bLanMode = rig.link.link.bLanMode;
+        g_nComPort = rig.link.link.nComPort;
+        g_dwDeviceIp = rig.link.link.dwDeviceIp;
+        page.setLanPort(rig.link.lanPort);
     }
     static void press(CConfigDlg& page, const char* button) {
         QTest::mouseClick(page.findChild<QPushButton*>(button), Qt::LeftButton);
@@ -62,12 +61,9 @@ protected:
 };
 
 TEST_P(ConfigPageLink, ReadFillsThePageAndASecondPressIsIgnored) {
-    SettingsSimulator sim(GetParam());
-    sim::ConfigDevice device;
-    device.install(sim);
-    sim.start();
+    test::ConfigDeviceRig rig(GetParam());
     CConfigDlg page;
-    aim(sim, page);
+    aim(rig, page);
     press(page, "btnReadConfig");
     EXPECT_TRUE(page.threadBusy());
     press(page, "btnReadConfig"); // ignored while the session runs
@@ -78,17 +74,14 @@ TEST_P(ConfigPageLink, ReadFillsThePageAndASecondPressIsIgnored) {
     EXPECT_EQ(text(page, "editDescription"), QStringLiteral("KALV-2730C 정류기"));
     EXPECT_EQ(text(page, "editMac6"), "5E");
     EXPECT_EQ(BuildConfigRecord(page.ControlValues()), sim::defaultConfigRecord());
-    EXPECT_EQ(sim.requests().size(), 2u);
+    EXPECT_EQ(rig.sim.requests().size(), 2u);
     EXPECT_EQ(g_nBusyState, BusyIdle); // this page does not set the busy state
 }
 
 TEST_P(ConfigPageLink, EditedValuesAreWrittenAndReadBack) {
-    SettingsSimulator sim(GetParam());
-    sim::ConfigDevice device;
-    device.install(sim);
-    sim.start();
+    test::ConfigDeviceRig rig(GetParam());
     CConfigDlg page;
-    aim(sim, page);
+    aim(rig, page);
     press(page, "btnReadConfig");
     ASSERT_TRUE(waitIdle(page));
     auto* description = page.findChild<QLineEdit*>("editDescription");
@@ -96,8 +89,8 @@ TEST_P(ConfigPageLink, EditedValuesAreWrittenAndReadBack) {
     page.findChild<QLineEdit*>("editSendPeriod")->setText("70000");
     press(page, "btnWriteConfig");
     ASSERT_TRUE(waitIdle(page));
-    ASSERT_EQ(device.writes(), 1);
-    const auto stored = device.record();
+    ASSERT_EQ(rig.config.writes(), 1);
+    const auto stored = rig.config.record();
     EXPECT_EQ(stored[0], 7); // "새 설명": two double-byte characters, a blank and one more
     page.ClearFields();
     press(page, "btnReadConfig");
@@ -108,12 +101,9 @@ TEST_P(ConfigPageLink, EditedValuesAreWrittenAndReadBack) {
 }
 
 TEST_P(ConfigPageLink, NoToTheVersionQuestionClearsThePage) {
-    SettingsSimulator sim(GetParam());
-    sim::ConfigDevice device({{1, 2, 0, 0}, sim::defaultConfigRecord(), false});
-    device.install(sim);
-    sim.start();
+    test::ConfigDeviceRig rig(GetParam(), {{1, 2, 0, 0}, sim::defaultConfigRecord(), false});
     CConfigDlg page;
-    aim(sim, page);
+    aim(rig, page);
     page.findChild<QLineEdit*>("editDescription")->setText("old");
     answer = BoxAnswer::No;
     press(page, "btnWriteConfig");
@@ -123,7 +113,7 @@ TEST_P(ConfigPageLink, NoToTheVersionQuestionClearsThePage) {
         boxes[0].startsWith(QStringLiteral("연결된 보드의 펌웨어 버전은 v1.2.0.0 입니다.")));
     EXPECT_EQ(text(page, "editDescription"), "");
     EXPECT_EQ(text(page, "editVersion"), "");
-    EXPECT_EQ(device.writes(), 0);
+    EXPECT_EQ(rig.config.writes(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ConfigPageLink, ::testing::Values(SimLink::Pty, SimLink::Tcp),
