@@ -4,6 +4,7 @@
 #include "download/dialog/firmwaredlg.h"
 #include "download/dialog/link_choice.h"
 #include "download/pages/alarmdlg.h"
+#include "download/pages/configdlg.h"
 #include "download/pages/parameterdlg.h"
 #include "platform/settings.h"
 #include "ui_kalv_2730c_downloaddlg.h"
@@ -75,6 +76,7 @@ void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
     m_FirmwarePage = new CFirmwareDlg(ui_->tabMain);
     m_FirmwarePage->SetOwnerDialog(this);
     m_MonitorPage = new CParameterDlg(ui_->tabMain);
+    m_ConfigPage = new CConfigDlg(ui_->tabMain);
     m_AlarmPage = new CAlarmDlg(ui_->tabMain);
     m_pCurrentPage = m_FirmwarePage;
     {
@@ -82,6 +84,7 @@ void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
         ui_->tabMain->clear();
         ui_->tabMain->addTab(m_FirmwarePage, QStringLiteral("Update F/W"));
         ui_->tabMain->addTab(m_MonitorPage, QStringLiteral("Registers"));
+        ui_->tabMain->addTab(m_ConfigPage, QStringLiteral("Config"));
         ui_->tabMain->addTab(m_AlarmPage, QStringLiteral("Alarm History"));
     }
     currentTab_ = 0;
@@ -89,10 +92,13 @@ void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
             &CKALV_2730C_DownloadDlg::UpdateLinkControls);
     connect(m_MonitorPage, &CParameterDlg::busyStateChanged, this,
             &CKALV_2730C_DownloadDlg::UpdateLinkControls);
-    connect(m_FirmwarePage, &CFirmwareDlg::workerEnded, this, [this] {
+    // A close waits for the pages' workers; the last one to end closes the dialog.
+    const auto closeWhenPending = [this] {
         if (closePending_)
             close();
-    });
+    };
+    connect(m_FirmwarePage, &CFirmwareDlg::workerEnded, this, closeWhenPending);
+    connect(m_ConfigPage, &CConfigDlg::workerEnded, this, closeWhenPending);
 
     ui_->radioSerial->setChecked(true);
     const QString fallback = QString::fromLatin1(kDefaultDeviceAddress);
@@ -161,7 +167,7 @@ bool CKALV_2730C_DownloadDlg::OnTcnSelchangingTab() const {
 
 void CKALV_2730C_DownloadDlg::OnTcnSelchangeTab(int index) {
     currentTab_ = index;
-    // The page that the tab holds, whatever its place.
+    // Routed by the page the tab holds, not by its position.
     m_pCurrentPage = ui_->tabMain->widget(index);
 }
 
@@ -189,9 +195,12 @@ bool CKALV_2730C_DownloadDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CKALV_2730C_DownloadDlg::pageAllowsClose() {
-    if (!m_FirmwarePage || m_FirmwarePage->OnDestroy())
+    // Every page is told at once; each running worker is then awaited.
+    const bool firmwareIdle = !m_FirmwarePage || m_FirmwarePage->OnDestroy();
+    const bool configIdle = !m_ConfigPage || m_ConfigPage->OnDestroy();
+    if (firmwareIdle && configIdle)
         return true;
-    closePending_ = true; // closes once the page's worker has ended
+    closePending_ = true; // closes once the pages' workers have ended
     return false;
 }
 

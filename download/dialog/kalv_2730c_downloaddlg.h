@@ -1,7 +1,7 @@
 #pragma once
 // The download tool's main dialog: the link choice (Serial with its COM list,
 // or LAN with the device's IP address) and the tab control with the firmware
-// page. Publishes the link choice in the link globals; keeps the link
+// page and the settings pages. Publishes the link choice in the link globals; keeps the link
 // controls disabled and refuses tab changes while an exchange runs.
 #include "download/link/port_listing.h"
 
@@ -17,6 +17,7 @@ class CKALV_2730C_DownloadDlg;
 namespace kalv::download {
 
 class CAlarmDlg;
+class CConfigDlg;
 class CFirmwareDlg;
 class CParameterDlg;
 
@@ -41,6 +42,7 @@ public:
     CFirmwareDlg& firmwarePage() { return *m_FirmwarePage; }
     CParameterDlg& monitorPage() { return *m_MonitorPage; }
     CAlarmDlg& alarmPage() { return *m_AlarmPage; }
+    CConfigDlg& configPage() { return *m_ConfigPage; }
     Ui::CKALV_2730C_DownloadDlg& ui() { return *ui_; }
 
 public slots:
@@ -66,6 +68,7 @@ private:
     CFirmwareDlg* m_FirmwarePage = nullptr; // owned by the tab control
     CParameterDlg* m_MonitorPage = nullptr; // the register-monitoring page, likewise
     CAlarmDlg* m_AlarmPage = nullptr;       // the alarm-history page, likewise
+    CConfigDlg* m_ConfigPage = nullptr;     // owned by the tab control
     QWidget* m_pCurrentPage = nullptr;
     PortLister lister_;
     int currentTab_ = 0;

@@ -1,13 +1,19 @@
 #include "download/pages/configdlg.h"
 
 #include "download/dialog/link_choice.h"
+#include "download/pages/config_controls.h"
+#include "download/pages/config_session.h"
+#include "platform/message_box.h"
 #include "ui_configdlg.h"
 
+#include <QCoreApplication>
 #include <QRegularExpressionValidator>
 
 namespace kalv::download {
 
 namespace {
+
+const char* const kBoxTitle = "KALV_2730C_Download";
 
 // An edit that takes letters in upper case, as typed letters are shown.
 class UpperCaseValidator : public QValidator {
@@ -19,17 +25,9 @@ public:
     }
 };
 
-void setUpAddressEdit(QLineEdit* edit) {
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[0-9]{0,3}(\\.[0-9]{0,3}){0,3}$")), edit));
-}
-
-std::uint32_t addressOf(const QLineEdit* edit) {
-    return ParseIpAddress(edit->text()).value_or(0);
-}
-
-void showAddress(QLineEdit* edit, std::uint32_t address) {
-    edit->setText(FormatIpAddress(address));
+QValidator* addressValidator(QObject* parent) {
+    return new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^[0-9]{0,3}(\\.[0-9]{0,3}){0,3}$")), parent);
 }
 
 } // namespace
@@ -37,46 +35,70 @@ void showAddress(QLineEdit* edit, std::uint32_t address) {
 CConfigDlg::CConfigDlg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::CConfigDlg>()) {
     ui_->setupUi(this);
     bindControls();
+    connect(&worker_, &PageWorker::fieldText, this, &CConfigDlg::ApplyField);
+    connect(&worker_, &PageWorker::messageBox, this, &CConfigDlg::onWorkerMessage);
+    connect(&worker_, &PageWorker::question, this, &CConfigDlg::onWorkerQuestion);
+    connect(&worker_, &PageWorker::finished, this, &CConfigDlg::onWorkerFinished);
     OnInitDialog();
 }
 
-CConfigDlg::~CConfigDlg() = default;
+CConfigDlg::~CConfigDlg() {
+    // The owner normally waits for workerEnded(); what the worker sends
+    // meanwhile is still delivered while the page waits.
+    worker_.endSession();
+    while (!worker_.join(10))
+        QCoreApplication::processEvents();
+}
 
 void CConfigDlg::bindControls() {
-    macEdits_ = {ui_->editMac1, ui_->editMac2, ui_->editMac3,
-                 ui_->editMac4, ui_->editMac5, ui_->editMac6};
-    managers_ = {{{ui_->ipManager1, ui_->chkGet1, ui_->chkSet1, ui_->chkTrap1},
-                  {ui_->ipManager2, ui_->chkGet2, ui_->chkSet2, ui_->chkTrap2},
-                  {ui_->ipManager3, ui_->chkGet3, ui_->chkSet3, ui_->chkTrap3},
-                  {ui_->ipManager4, ui_->chkGet4, ui_->chkSet4, ui_->chkTrap4},
-                  {ui_->ipManager5, ui_->chkGet5, ui_->chkSet5, ui_->chkTrap5}}};
-    for (QLineEdit* mac : macEdits_)
+    for (QLineEdit* mac :
+         {ui_->editMac1, ui_->editMac2, ui_->editMac3, ui_->editMac4, ui_->editMac5, ui_->editMac6})
         mac->setValidator(new UpperCaseValidator(mac));
     ui_->editSendPeriod->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-    for (QLineEdit* address :
-         {ui_->ipAddress, ui_->ipSubnetMask, ui_->ipGateway, ui_->ipNotifyServer, ui_->ipSmsServer})
-        setUpAddressEdit(address);
-    for (const ManagerControls& m : managers_)
-        setUpAddressEdit(m.address);
-
+    for (const std::string& name : ConfigControlNames()) {
+        QWidget* control = findChild<QWidget*>(QString::fromStdString(name));
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            if (name.rfind("ip", 0) == 0)
+                edit->setValidator(addressValidator(edit));
+            connect(edit, &QLineEdit::textChanged, this, [this, edit] { handInput(edit); });
+        } else if (auto* box = qobject_cast<QAbstractButton*>(control)) {
+            connect(box, &QAbstractButton::toggled, this, [this, box] { handInput(box); });
+        }
+        handInput(control);
+    }
     connect(ui_->chkDhcp, &QCheckBox::clicked, this, &CConfigDlg::OnBnClickedDhcp);
     connect(ui_->btnReadConfig, &QPushButton::clicked, this, &CConfigDlg::OnBnClickedReadConfig);
     connect(ui_->btnWriteConfig, &QPushButton::clicked, this, &CConfigDlg::OnBnClickedWriteConfig);
-    // Every change of a control renews the worker's snapshot.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        connect(edit, &QLineEdit::textChanged, this, &CConfigDlg::takeSnapshot);
-    for (QCheckBox* box : findChildren<QCheckBox*>())
-        connect(box, &QCheckBox::toggled, this, &CConfigDlg::takeSnapshot);
 }
 
 void CConfigDlg::OnInitDialog() {
     OnBnClickedDhcp();
-    takeSnapshot();
 }
 
-void CConfigDlg::takeSnapshot() {
-    snapshot_.set(ControlValues());
+void CConfigDlg::handInput(QWidget* control) {
+    // The worker reads the controls' values by name when it builds a record.
+    worker_.setInput(control->objectName().toStdString(),
+                     controlText(control->objectName()).toStdString());
+}
+
+QString CConfigDlg::controlText(const QString& name) const {
+    QWidget* control = findChild<QWidget*>(name);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->text();
+    if (auto* box = qobject_cast<QAbstractButton*>(control))
+        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return {};
+}
+
+void CConfigDlg::ApplyField(const QString& name, const QString& text) {
+    QWidget* control = findChild<QWidget*>(name);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);
+    else if (auto* box = qobject_cast<QAbstractButton*>(control))
+        box->setChecked(text == QLatin1String("1"));
+    if (name == QLatin1String(kDhcpControl))
+        OnBnClickedDhcp();
 }
 
 void CConfigDlg::OnBnClickedDhcp() {
@@ -87,57 +109,19 @@ void CConfigDlg::OnBnClickedDhcp() {
 }
 
 ConfigFields CConfigDlg::ControlValues() const {
-    ConfigFields f;
-    f.description = ui_->editDescription->text();
-    f.dhcp = ui_->chkDhcp->isChecked();
-    for (std::size_t i = 0; i < macEdits_.size(); ++i)
-        f.mac[i] = macEdits_[i]->text();
-    f.ipAddress = addressOf(ui_->ipAddress);
-    f.subnetMask = addressOf(ui_->ipSubnetMask);
-    f.gateway = addressOf(ui_->ipGateway);
-    f.notifyServer = addressOf(ui_->ipNotifyServer);
-    f.period = ui_->editSendPeriod->text();
-    f.smsServer = addressOf(ui_->ipSmsServer);
-    for (std::size_t k = 0; k < managers_.size(); ++k) {
-        const ManagerControls& m = managers_[k];
-        f.managers[k] = {addressOf(m.address), m.get->isChecked(), m.set->isChecked(),
-                         m.trap->isChecked()};
-    }
-    return f;
+    return ConfigFromControls([this](const std::string& name) {
+        return controlText(QString::fromStdString(name)).toStdString();
+    });
 }
 
-void CConfigDlg::ApplyConfigRecord(const ConfigFields& f) {
-    ui_->editDescription->setText(f.description);
-    ui_->chkDhcp->setChecked(f.dhcp);
-    for (std::size_t i = 0; i < macEdits_.size(); ++i)
-        macEdits_[i]->setText(f.mac[i]);
-    showAddress(ui_->ipAddress, f.ipAddress);
-    showAddress(ui_->ipSubnetMask, f.subnetMask);
-    showAddress(ui_->ipGateway, f.gateway);
-    showAddress(ui_->ipNotifyServer, f.notifyServer);
-    ui_->editSendPeriod->setText(f.period);
-    showAddress(ui_->ipSmsServer, f.smsServer);
-    for (std::size_t k = 0; k < managers_.size(); ++k) {
-        const ManagerControls& m = managers_[k];
-        showAddress(m.address, f.managers[k].address);
-        m.get->setChecked(f.managers[k].get);
-        m.set->setChecked(f.managers[k].set);
-        m.trap->setChecked(f.managers[k].trap);
-    }
-    OnBnClickedDhcp();
+void CConfigDlg::ApplyConfigRecord(const ConfigFields& fields) {
+    for (const auto& [name, text] : ConfigControlTexts(fields))
+        ApplyField(QString::fromStdString(name), QString::fromStdString(text));
 }
 
 void CConfigDlg::ClearFields() {
-    ui_->editVersion->clear();
-    ApplyConfigRecord(ConfigFields{});
-    // An empty page shows no MAC digits and no period.
-    for (QLineEdit* mac : macEdits_)
-        mac->clear();
-    ui_->editSendPeriod->clear();
-}
-
-void CConfigDlg::ShowVersion(const QString& text) {
-    ui_->editVersion->setText(text);
+    for (const auto& [name, text] : ClearedControlTexts())
+        ApplyField(QString::fromStdString(name), QString::fromStdString(text));
 }
 
 void CConfigDlg::OnBnClickedReadConfig() {
@@ -148,6 +132,47 @@ void CConfigDlg::OnBnClickedWriteConfig() {
     StartSession(false);
 }
 
-void CConfigDlg::StartSession(bool) {}
+void CConfigDlg::StartSession(bool readMode) {
+    if (m_bThreadBusy)
+        return;
+    m_bReadMode = readMode;
+    m_bThreadBusy = true;
+    SettingsLink link;
+    link.link = TakeLinkSnapshot();
+    link.lanPort = lanPort_;
+    worker_.start([link, readMode](PageWorker& worker) {
+        ConfigSession session(readMode, LinkName(link),
+                              [&worker](const std::string& name) { return worker.input(name); });
+        return int(RunSettingsSession(link, session, worker));
+    });
+}
+
+void CConfigDlg::onWorkerMessage(bool error, const QString& text, bool blocking) {
+    if (!worker_.closing())
+        showBox(this, error ? BoxKind::Error : BoxKind::Information, QString::fromLatin1(kBoxTitle),
+                text);
+    if (blocking)
+        worker_.messageClosed();
+}
+
+void CConfigDlg::onWorkerQuestion(const QString& text) {
+    const bool yes =
+        !worker_.closing() &&
+        showBox(this, BoxKind::Question, QString::fromLatin1(kBoxTitle), text) == BoxAnswer::Yes;
+    worker_.answerQuestion(yes);
+}
+
+void CConfigDlg::onWorkerFinished() {
+    if (!m_bThreadBusy)
+        return;
+    worker_.join();
+    m_bThreadBusy = false;
+    emit workerEnded();
+}
+
+bool CConfigDlg::OnDestroy() {
+    worker_.endSession();
+    return !m_bThreadBusy;
+}
 
 } // namespace kalv::download

@@ -2,17 +2,15 @@
 // The configuration page: reads and writes the controller's environment
 // configuration (description, Ethernet, notification and SMS servers, SNMP
 // managers). Each press of a button runs one session on the page's worker;
-// presses while it runs are ignored. The worker sees the controls only
-// through their snapshot and reports back by queued signals.
+// presses while it runs are ignored. The page hands the worker its controls'
+// values by name as they change; the worker shows values on the controls by
+// name through queued signals and never touches a widget.
+#include "download/link/page_worker.h"
 #include "download/pages/config_record.h"
-#include "download/pages/control_snapshot.h"
+#include "download/pages/settings_session.h"
 
 #include <QWidget>
-#include <array>
 #include <memory>
-
-class QCheckBox;
-class QLineEdit;
 
 namespace Ui {
 class CConfigDlg;
@@ -26,38 +24,48 @@ public:
     explicit CConfigDlg(QWidget* parent = nullptr);
     ~CConfigDlg() override;
 
-    // Fills the controls from a record that was read, then OnBnClickedDhcp.
+    // Fills the controls from a record, then OnBnClickedDhcp.
     void ApplyConfigRecord(const ConfigFields& fields);
     // Empties the page: version and description, DHCP, MAC, addresses 0.0.0.0,
     // period, rights.
     void ClearFields();
-    void ShowVersion(const QString& text);
     // What the controls hold now.
     ConfigFields ControlValues() const;
-    // The same, as the worker reads it.
-    const ControlSnapshot<ConfigFields>& snapshot() const { return snapshot_; }
+
+    // The page is to close: a running session is told to end. True when the
+    // page may go now; otherwise workerEnded() follows.
+    bool OnDestroy();
+    bool threadBusy() const { return m_bThreadBusy; }
+    // Where the sessions connect over TCP (the device's port 2000 unless a test says otherwise).
+    void setLanPort(int port) { lanPort_ = port; }
+    PageWorker& worker() { return worker_; }
 
 public slots:
     void OnBnClickedDhcp();
     void OnBnClickedReadConfig();
     void OnBnClickedWriteConfig();
 
+signals:
+    // The page's worker has ended.
+    void workerEnded();
+
 private:
-    struct ManagerControls {
-        QLineEdit* address;
-        QCheckBox* get;
-        QCheckBox* set;
-        QCheckBox* trap;
-    };
-    void OnInitDialog();
     void bindControls();
-    void takeSnapshot();
+    void OnInitDialog();
     void StartSession(bool readMode);
+    // Shows a value on the control of that name (a check box: "1" checks it).
+    void ApplyField(const QString& name, const QString& text);
+    QString controlText(const QString& name) const;
+    void handInput(QWidget* control);
+    void onWorkerMessage(bool error, const QString& text, bool blocking);
+    void onWorkerQuestion(const QString& text);
+    void onWorkerFinished();
 
     std::unique_ptr<Ui::CConfigDlg> ui_;
-    std::array<QLineEdit*, 6> macEdits_{};
-    std::array<ManagerControls, kSnmpManagers> managers_{};
-    ControlSnapshot<ConfigFields> snapshot_;
+    bool m_bReadMode = true;
+    bool m_bThreadBusy = false;
+    int lanPort_ = LAN_PORT;
+    PageWorker worker_;
 };
 
 } // namespace kalv::download

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/sim_link.h"
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -111,7 +113,8 @@ TEST_P(SettingsSim, TruncatedReadAndSilence) {
     EXPECT_TRUE(asker.replies(1, 200).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, SettingsSim, ::testing::Values(SimLink::Pty, SimLink::Tcp));
+INSTANTIATE_TEST_SUITE_P(Links, SettingsSim, ::testing::Values(SimLink::Pty, SimLink::Tcp),
+                         kalv::test::simLinkName);
 
 TEST(SettingsSimTcp, TakesOneConnectionAfterAnother) {
     SettingsSimulator sim(SimLink::Tcp);

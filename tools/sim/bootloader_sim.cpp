@@ -1,12 +1,6 @@
 #include "tools/sim/bootloader_sim.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <thread>
 
 namespace kalv::sim {
 
@@ -41,42 +35,23 @@ void sleepPrecisely(std::chrono::steady_clock::time_point until) {
 } // namespace
 
 BootloaderSimulator::BootloaderSimulator(SimLink link, BootloaderOptions options)
-    : link_(link), options_(std::move(options)) {
-    if (link_ == SimLink::Pty) {
-        pty_ = std::make_unique<PtyPair>();
-        return;
+    : link_(link), options_(std::move(options)), endpoint_(link, options_.tcpPort) {
+    if (link_ == SimLink::Tcp) {
+        bootPhase_ = true;
+        report_.bootPhase = true;
     }
-    bootPhase_ = true;
-    report_.bootPhase = true;
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(std::uint16_t(options_.tcpPort));
-    socklen_t len = sizeof addr;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listener_, 2) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        throw std::runtime_error("bootloader simulator: cannot listen on loopback");
-    tcpPort_ = ntohs(addr.sin_port);
 }
 
 BootloaderSimulator::~BootloaderSimulator() {
     stop();
-    if (peer_ >= 0)
-        ::close(peer_);
-    if (listener_ >= 0)
-        ::close(listener_);
 }
 
 std::string BootloaderSimulator::devicePath() const {
-    return pty_ ? pty_->slavePath() : std::string();
+    return endpoint_.devicePath();
 }
 
 unsigned BootloaderSimulator::lineSpeed() const {
-    return pty_ ? pty_->lineSpeed() : 0;
+    return endpoint_.lineSpeed();
 }
 
 void BootloaderSimulator::start() {
@@ -116,10 +91,6 @@ bool BootloaderSimulator::waitUntil(const std::function<bool(const BootloaderRep
     return changed_.wait_for(lock, deadline, [&] { return condition(report_); });
 }
 
-int BootloaderSimulator::ioFd() const {
-    return pty_ ? pty_->masterFd() : peer_;
-}
-
 void BootloaderSimulator::writeAll(const std::string& bytes, bool bestEffort) {
     if (options_.paceLineRate && bootPhase_) {
         // The reply takes its time on the wire before the program has it.
@@ -127,25 +98,9 @@ void BootloaderSimulator::writeAll(const std::string& bytes, bool bestEffort) {
         wireFreeAt_ = std::max(now, wireFreeAt_) + kCharTime * bytes.size();
         sleepPrecisely(wireFreeAt_);
     }
-    std::size_t done = 0;
     // A reader that takes nothing for a while (no program on the port) must not
     // hold the simulator up: the rest of the bytes is dropped.
-    const auto giveUp = Clock::now() + std::chrono::milliseconds(bestEffort ? 0 : 2000);
-    while (done < bytes.size()) {
-        const int fd = ioFd();
-        if (fd < 0)
-            return;
-        const ssize_t n = pty_ ? ::write(fd, bytes.data() + done, bytes.size() - done)
-                               : ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += std::size_t(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR) && Clock::now() < giveUp) {
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 20);
-        } else {
-            return;
-        }
-    }
+    endpoint_.write(bytes, bestEffort ? 0 : 2000);
 }
 
 void BootloaderSimulator::reply(const Bytes& payload, bool corrupt) {
@@ -159,19 +114,12 @@ void BootloaderSimulator::reply(const Bytes& payload, bool corrupt) {
 }
 
 void BootloaderSimulator::hangUp() {
-    if (pty_) {
-        pty_->hangUp();
-    } else if (peer_ >= 0) {
-        linger l{1, 0}; // a reset, as when the device restarts
-        ::setsockopt(peer_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-        ::close(peer_);
-        peer_ = -1;
-    }
+    endpoint_.hangUp();
     update([](BootloaderReport& r) { r.disconnected = true; });
 }
 
 void BootloaderSimulator::streamStatus() {
-    if (!pty_ || bootPhase_ || options_.statusPeriodMs <= 0)
+    if (link_ != SimLink::Pty || bootPhase_ || options_.statusPeriodMs <= 0)
         return;
     const auto now = Clock::now();
     if (now < nextStatus_)
@@ -185,17 +133,10 @@ void BootloaderSimulator::streamStatus() {
 void BootloaderSimulator::eraseFor(int ms) {
     // The device is busy erasing its flash: whatever arrives meanwhile is lost.
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    char buffer[4096];
-    while (running_ && Clock::now() < end) {
-        const int fd = ioFd();
-        if (fd < 0)
-            return;
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0)
-                update([&](BootloaderReport& r) { r.droppedWhileErasing += int(n); });
-        }
+    while (running_ && Clock::now() < end && endpoint_.isOpen()) {
+        const std::size_t n = endpoint_.poll(5).size();
+        if (n > 0)
+            update([&](BootloaderReport& r) { r.droppedWhileErasing += int(n); });
     }
 }
 
@@ -272,7 +213,7 @@ void BootloaderSimulator::handleRecord(const Bytes& p) {
         update([](BootloaderReport& r) { ++r.protocolErrors; });
         return;
     }
-    if (pty_ && lineSpeed() != kBootSpeed) {
+    if (link_ == SimLink::Pty && lineSpeed() != kBootSpeed) {
         update([](BootloaderReport& r) { ++r.wrongSpeedRecords; });
         return;
     }
@@ -382,55 +323,22 @@ void BootloaderSimulator::handleBytes(const std::string& bytes, Clock::time_poin
     const auto records = lines_.feed(bytes);
     update([&](BootloaderReport& r) { r.rejectedLines = lines_.rejected(); });
     for (const Bytes& p : records) {
-        if (ioFd() < 0)
+        if (!endpoint_.isOpen())
             return;
         handleRecord(p);
     }
 }
 
-void BootloaderSimulator::acceptPending() {
-    if (listener_ < 0 || peer_ >= 0)
-        return;
-    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
-        return;
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    peer_ = fd;
-    lines_ = ColonLineParser();
-    frames_ = FrameParser();
-}
-
 void BootloaderSimulator::pollOnce() {
-    pollfd fds[2];
-    int count = 0;
-    const int fd = ioFd();
-    if (fd >= 0)
-        fds[count++] = {fd, POLLIN, 0};
-    if (listener_ >= 0 && peer_ < 0)
-        fds[count++] = {listener_, POLLIN, 0};
-    if (count == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return;
+    const std::string bytes = endpoint_.poll(5);
+    if (endpoint_.connections() != seenConnections_) {
+        // A new connection starts outside a line and a frame.
+        seenConnections_ = endpoint_.connections();
+        lines_ = ColonLineParser();
+        frames_ = FrameParser();
     }
-    if (::poll(fds, nfds_t(count), 5) <= 0)
-        return;
-    if (fd >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-        char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            handleBytes(std::string(buffer, std::size_t(n)), Clock::now());
-        } else if (!pty_ && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
-            ::close(peer_); // the program closed its end; wait for the next one
-            peer_ = -1;
-        } else if (pty_ && n < 0 && errno == EIO) {
-            // No program holds the slave at the moment (it closes and reopens
-            // the port at the switch): wait a little instead of spinning.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    if (listener_ >= 0 && peer_ < 0)
-        acceptPending();
+    if (!bytes.empty())
+        handleBytes(bytes, Clock::now());
 }
 
 void BootloaderSimulator::run() {

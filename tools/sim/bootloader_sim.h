@@ -10,7 +10,7 @@
 // against the announcement when the transfer ends. Runs on its own thread.
 #include "tools/sim/colon_codec.h"
 #include "tools/sim/frame_codec.h"
-#include "tools/sim/pty_pair.h"
+#include "tools/sim/sim_endpoint.h"
 
 #include <atomic>
 #include <chrono>
@@ -24,8 +24,6 @@
 #include <vector>
 
 namespace kalv::sim {
-
-enum class SimLink { Pty, Tcp };
 
 struct BootloaderOptions {
     std::uint32_t storedLength = 0;   // firmware the device holds (answer to 0x13)
@@ -79,7 +77,7 @@ public:
 
     // Pty: path of the program's end. Tcp: the loopback port that listens.
     std::string devicePath() const;
-    int tcpPort() const { return tcpPort_; }
+    int tcpPort() const { return endpoint_.tcpPort(); }
     unsigned lineSpeed() const;
 
     void start();
@@ -95,7 +93,6 @@ private:
     using Clock = std::chrono::steady_clock;
     void run();
     void pollOnce();
-    void acceptPending();
     void handleBytes(const std::string& bytes, Clock::time_point readAt);
     void handleFrame(const Frame& frame);
     void handleRecord(const Bytes& payload);
@@ -105,15 +102,12 @@ private:
     void streamStatus();
     void eraseFor(int ms);
     void hangUp();
-    int ioFd() const;
     template <typename F> void update(F f);
 
     SimLink link_;
     BootloaderOptions options_;
-    std::unique_ptr<PtyPair> pty_;
-    int listener_ = -1;
-    int peer_ = -1;
-    int tcpPort_ = 0;
+    SimEndpoint endpoint_;
+    int seenConnections_ = 0;
     FrameParser frames_;
     ColonLineParser lines_;
     bool bootPhase_ = false;

@@ -1,7 +1,5 @@
 #include "tools/sim/sim_endpoint.h"
 
-#include "tools/sim/bootloader_sim.h"
-
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -97,9 +95,9 @@ std::string SimEndpoint::poll(int timeoutMs) {
     return bytes;
 }
 
-void SimEndpoint::write(const std::string& bytes) {
+void SimEndpoint::write(const std::string& bytes, int giveUpMs) {
     std::size_t done = 0;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(giveUpMs);
     while (done < bytes.size()) {
         const int fd = ioFd();
         if (fd < 0)

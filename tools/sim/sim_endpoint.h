@@ -10,7 +10,7 @@
 
 namespace kalv::sim {
 
-enum class SimLink;
+enum class SimLink { Pty, Tcp };
 
 class SimEndpoint {
 public:
@@ -27,10 +27,14 @@ public:
     // Waits at most timeoutMs for bytes and returns what arrived (empty when
     // nothing did); accepts a pending connection when none is open.
     std::string poll(int timeoutMs);
-    // Writes every byte (gives up after 2 s when nobody reads).
-    void write(const std::string& bytes);
+    // Writes every byte; gives up after giveUpMs when nobody reads (the rest is dropped).
+    void write(const std::string& bytes, int giveUpMs = 2000);
     // Pty: hangs up both sides for good. TCP: resets the open connection.
     void hangUp();
+    // A program's end is there to talk to (pty: until hung up; TCP: connected).
+    bool isOpen() const { return ioFd() >= 0; }
+    // Pty: the speed the program set on its end; TCP: 0.
+    unsigned lineSpeed() const { return pty_ ? pty_->lineSpeed() : 0; }
     // TCP connections accepted so far.
     int connections() const { return connections_; }
 

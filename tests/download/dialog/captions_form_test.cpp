@@ -1,6 +1,7 @@
 // No caption of the download tool's windows is clipped at their default sizes.
 #include "download/dialog/aboutdlg.h"
 #include "download/dialog/kalv_2730c_downloaddlg.h"
+#include "download/pages/selectdlg.h"
 #include "download/pages/setparadlg.h"
 #include "tests/support/captions.h"
 
@@ -13,7 +14,8 @@ TEST(Captions, NoWindowOfTheDownloadToolClipsACaption) {
     CKALV_2730C_DownloadDlg dialog([] { return std::vector<SSerInfo>{}; });
     CAboutDlg about;
     CSetParaDlg setPara;
+    CSelectDlg select;
     const QStringList clipped = test::clippedCaptions(&dialog) + test::clippedCaptions(&about) +
-                                test::clippedCaptions(&setPara);
+                                test::clippedCaptions(&setPara) + test::clippedCaptions(&select);
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
 }

@@ -3,6 +3,7 @@
 #include "download/dialog/firmwaredlg.h"
 #include "download/dialog/kalv_2730c_downloaddlg.h"
 #include "download/dialog/link_choice.h"
+#include "download/pages/configdlg.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "tests/support/hex_file.h"
@@ -144,10 +145,12 @@ TEST_F(DownloadDialogTest, NoPortsStartsOnLanWithSerialDisabled) {
     EXPECT_TRUE(ui.editDeviceIp->isEnabled());
     EXPECT_FALSE(g_bSerialAvailable);
     EXPECT_TRUE(g_bLanMode);
-    ASSERT_EQ(ui.tabMain->count(), 3);
+    ASSERT_EQ(ui.tabMain->count(), 4);
     EXPECT_EQ(ui.tabMain->tabText(0), "Update F/W");
     EXPECT_EQ(ui.tabMain->tabText(1), "Registers");
-    EXPECT_EQ(ui.tabMain->tabText(2), "Alarm History");
+    EXPECT_EQ(ui.tabMain->tabText(2), "Config");
+    EXPECT_EQ(ui.tabMain->widget(2), &dlg.configPage());
+    EXPECT_EQ(ui.tabMain->tabText(3), "Alarm History");
     // The page keeps its first captions until its controls are first updated.
     PageUi page(&dlg.firmwarePage());
     EXPECT_EQ(page.btnStart->text(), "[ START ]");
@@ -194,7 +197,6 @@ TEST_F(DownloadDialogTest, DeviceAddressComesFromTheSettingAndFollowsTheControl)
 TEST_F(DownloadDialogTest, BusyDisablesTheLinkAndRefusesTabChangesUntilIdle) {
     CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{port("A (COM1)")}; });
     DlgUi ui(&dlg);
-    ui.tabMain->addTab(new QWidget, "second"); // the dialog itself offers one tab
     g_nBusyState = BusyApplication;
     dlg.UpdateLinkControls();
     EXPECT_FALSE(ui.radioSerial->isEnabled() || ui.radioLan->isEnabled() ||

@@ -3,6 +3,7 @@
 // pseudo-terminal and on loopback TCP.
 #include "download/pages/config_session.h"
 
+#include "tests/download/pages/config_fixture.h"
 #include "tests/support/wait.h"
 #include "tools/sim/settings_config.h"
 #include "tools/sim/settings_sim.h"
@@ -10,11 +11,11 @@
 #include <QStringList>
 #include <chrono>
 #include <gtest/gtest.h>
+
+#include "tests/support/sim_link.h"
 #include <map>
 
 using namespace kalv::download;
-using kalv::sim::ConfigDevice;
-using kalv::sim::ConfigDeviceOptions;
 using kalv::sim::SettingsSimulator;
 using kalv::sim::SimLink;
 using Clock = std::chrono::steady_clock;
@@ -77,22 +78,7 @@ struct ConfigRun {
     Clock::time_point startedAt, endedAt;
 };
 
-// The simulator on one link with its configuration record, and the link
-// choice aimed at it.
-struct Device {
-    explicit Device(SimLink kind, ConfigDeviceOptions options = {}, bool silent = false)
-        : sim(kind, {0, silent}), config(std::move(options)) {
-        config.install(sim);
-        link.link = {kind == SimLink::Tcp, kCom, 0x7F000001};
-        link.lanPort = sim.tcpPort();
-        if (kind == SimLink::Pty)
-            qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
-        sim.start();
-    }
-    SettingsSimulator sim;
-    ConfigDevice config;
-    SettingsLink link;
-};
+using Device = kalv::test::ConfigDeviceRig;
 
 std::vector<std::uint8_t> code(const std::vector<std::uint8_t>& request) {
     return {request.begin(), request.begin() + 2};
@@ -202,7 +188,8 @@ TEST_P(ConfigLink, EndingTheSessionMidwayJoinsTheWorker) {
     EXPECT_FALSE(run.worker.isRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, ConfigLink, ::testing::Values(SimLink::Pty, SimLink::Tcp));
+INSTANTIATE_TEST_SUITE_P(Links, ConfigLink, ::testing::Values(SimLink::Pty, SimLink::Tcp),
+                         kalv::test::simLinkName);
 
 TEST(ConfigLinkFailures, EachFailureShowsItsText) {
     {

@@ -1,7 +1,9 @@
 // The configuration page's controls: captions, filling from a record,
-// clearing, the DHCP rule, typed input and the worker's snapshot.
+// clearing, the DHCP rule, typed input and the values the worker sees.
 #include "download/pages/config_controls.h"
 #include "download/pages/configdlg.h"
+
+#include "tests/download/pages/config_fixture.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -30,20 +32,9 @@ QString textOf(QWidget& page, const QString& name) {
     return control<QLineEdit>(page, name)->text();
 }
 
-ConfigFields sample() {
-    ConfigFields f;
-    f.description = QStringLiteral("KALV-2730C 정류기");
-    f.dhcp = true;
-    f.mac = {"00", "1A", "2B", "3C", "4D", "5E"};
-    f.ipAddress = 0xC0A80064;
-    f.subnetMask = 0xFFFFFF00;
-    f.gateway = 0xC0A80001;
-    f.notifyServer = 0xC0A8000A;
-    f.period = "60";
-    f.smsServer = 0xC0A80014;
-    f.managers[0] = {0xC0A8001E, true, true, false};
-    f.managers[4] = {0x0A000001, false, false, true};
-    return f;
+// The controls as the page's worker sees them.
+ConfigFields workerView(CConfigDlg& page) {
+    return ConfigFromControls([&](const std::string& name) { return page.worker().input(name); });
 }
 
 TEST(ConfigPage, CaptionsAreTheDevicesOwn) {
@@ -80,21 +71,21 @@ TEST(ConfigPage, ARecordFillsTheControlsAndDhcpDisablesTheAddresses) {
     CConfigDlg page;
     auto* ip = control<QLineEdit>(page, "ipAddress");
     EXPECT_TRUE(ip->isEnabled());
-    page.ApplyConfigRecord(sample());
-    EXPECT_EQ(page.ControlValues(), sample());
+    page.ApplyConfigRecord(kalv::test::SampleConfig());
+    EXPECT_EQ(page.ControlValues(), kalv::test::SampleConfig());
     EXPECT_EQ(ip->text(), "192.168.0.100");
     for (const char* name : {"ipAddress", "ipSubnetMask", "ipGateway"})
         EXPECT_FALSE(control<QLineEdit>(page, name)->isEnabled()) << name;
     EXPECT_TRUE(control<QLineEdit>(page, "ipNotifyServer")->isEnabled());
     QTest::mouseClick(control<QAbstractButton>(page, "chkDhcp"), Qt::LeftButton);
     EXPECT_TRUE(ip->isEnabled());
-    EXPECT_EQ(page.snapshot().get(), page.ControlValues());
+    EXPECT_EQ(workerView(page), page.ControlValues());
 }
 
 TEST(ConfigPage, ClearFieldsEmptiesThePage) {
     CConfigDlg page;
-    page.ApplyConfigRecord(sample());
-    page.ShowVersion("v1.0.0.0");
+    page.ApplyConfigRecord(kalv::test::SampleConfig());
+    page.findChild<QLineEdit*>("editVersion")->setText("v1.0.0.0");
     page.ClearFields();
     EXPECT_EQ(textOf(page, "editVersion"), "");
     EXPECT_EQ(textOf(page, "editDescription"), "");
@@ -106,7 +97,7 @@ TEST(ConfigPage, ClearFieldsEmptiesThePage) {
     for (const char* name : {"chkDhcp", "chkGet1", "chkSet1", "chkTrap5"})
         EXPECT_FALSE(control<QAbstractButton>(page, name)->isChecked()) << name;
     EXPECT_TRUE(control<QLineEdit>(page, "ipGateway")->isEnabled());
-    EXPECT_EQ(page.snapshot().get(), ConfigFields{});
+    EXPECT_EQ(workerView(page), ConfigFields{});
 }
 
 TEST(ConfigPage, TypedMacLettersAreUpperCaseAndThePeriodTakesDigitsOnly) {
@@ -117,7 +108,7 @@ TEST(ConfigPage, TypedMacLettersAreUpperCaseAndThePeriodTakesDigitsOnly) {
     auto* period = control<QLineEdit>(page, "editSendPeriod");
     QTest::keyClicks(period, "12a3");
     EXPECT_EQ(period->text(), "123");
-    const ConfigFields seen = page.snapshot().get();
+    const ConfigFields seen = workerView(page);
     EXPECT_EQ(seen.mac[0], "0X1A");
     EXPECT_EQ(seen.period, "123");
     EXPECT_EQ(BuildConfigRecord(seen)[2], 0x1A);

@@ -5,6 +5,7 @@
 #include "download/pages/description_text.h"
 
 #include "download/link/colon_record.h"
+#include "tests/download/pages/config_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -95,16 +96,7 @@ TEST(ConfigRecord, NumbersAreReadByTheSharedParserAndCutToTheirFields) {
 }
 
 TEST(ConfigRecord, ReadingShowsEveryFieldAndOnlyTheRightsBits) {
-    ConfigFields f;
-    f.description = "KALV 장비";
-    f.dhcp = true;
-    f.mac = {"00", "1A", "2B", "3C", "4D", "FF"};
-    f.ipAddress = 0xC0A80064;
-    f.subnetMask = 0xFFFFFF00;
-    f.gateway = 0xC0A80001;
-    f.notifyServer = 0x0A000001;
-    f.period = "4464";
-    f.smsServer = 0x0A000002;
+    ConfigFields f = kalv::test::SampleConfig();
     f.managers[2] = {0x0A000005, true, false, true};
     Bytes record = BuildConfigRecord(f);
     const auto back = ParseConfigRecord(record);

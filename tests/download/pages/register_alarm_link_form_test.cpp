@@ -243,7 +243,7 @@ TEST(RegisterLinkMainDialog, LinkControlsAreDisabledAndTabsStayWhilePolling) {
         ASSERT_TRUE(StopPolling(dlg.monitorPage()));
         EXPECT_TRUE(Child<QWidget>(dlg, "radioSerial")->isEnabled());
         EXPECT_TRUE(Child<QWidget>(dlg, "radioLan")->isEnabled());
-        tabs->setCurrentIndex(2);
+        tabs->setCurrentIndex(3);
         EXPECT_EQ(tabs->currentWidget(), &dlg.alarmPage());
     }
 }

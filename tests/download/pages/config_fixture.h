@@ -1,0 +1,51 @@
+#pragma once
+// Shared by the configuration page's tests: a record's values with every field
+// set, and the simulated controller with its configuration record on one link.
+#include "download/pages/config_record.h"
+#include "download/pages/settings_session.h"
+#include "tools/sim/settings_config.h"
+#include "tools/sim/settings_sim.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace kalv::test {
+
+inline download::ConfigFields SampleConfig() {
+    download::ConfigFields f;
+    f.description = QStringLiteral("KALV-2730C 정류기");
+    f.dhcp = true;
+    f.mac = {"00", "1A", "2B", "3C", "4D", "5E"};
+    f.ipAddress = 0xC0A80064;
+    f.subnetMask = 0xFFFFFF00;
+    f.gateway = 0xC0A80001;
+    f.notifyServer = 0xC0A8000A;
+    f.period = "60";
+    f.smsServer = 0xC0A80014;
+    f.managers[0] = {0xC0A8001E, true, true, false};
+    f.managers[4] = {0x0A000001, false, false, true};
+    return f;
+}
+
+// The simulator on one link with its configuration record, running, and the
+// link choice aimed at it (COM9 is mapped to its pseudo-terminal).
+struct ConfigDeviceRig {
+    static constexpr int kCom = 9;
+
+    explicit ConfigDeviceRig(sim::SimLink kind, sim::ConfigDeviceOptions options = {},
+                             bool silent = false)
+        : sim(kind, {0, silent}), config(std::move(options)) {
+        config.install(sim);
+        link.link = {kind == sim::SimLink::Tcp, kCom, 0x7F000001};
+        link.lanPort = sim.tcpPort();
+        if (kind == sim::SimLink::Pty)
+            qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
+        sim.start();
+    }
+
+    sim::SettingsSimulator sim;
+    sim::ConfigDevice config;
+    download::SettingsLink link;
+};
+
+} // namespace kalv::test
