@@ -21,7 +21,7 @@ struct PanelModel {
 
 struct RecommendationModel {
     Shade colour = Shade::MoneyGreen;
-    Shade fontColour = Shade::Gray;
+    Shade fontColour = Shade::Black;
 };
 
 struct EditModel {
