@@ -342,12 +342,12 @@ PayloadWriter BattDischSet::settingPayload() const {
     }
     const QByteArray date =
         (pnlLastDate.mid(0, 4) + pnlLastDate.mid(5, 2) + pnlLastDate.mid(8, 2)).toLatin1();
-    w.text(date.constData());
-    w.text(itemCode(IntervalBox).constData());
-    w.text(itemCode(cbBoxBattType).constData());
+    w.text(date);
+    w.text(itemCode(IntervalBox));
+    w.text(itemCode(cbBoxBattType));
     Pad3(w, edtDT.text, QStringLiteral("DT Capacity"));
     Pad3(w, edtDTCapa.text, QStringLiteral("This DT Capacity"));
-    w.text(QByteArray::number(BattHealthState).constData());
+    w.text(QByteArray::number(BattHealthState));
     if (!w.error())
         w.hexDigit(cbbBankQty.chosen(), true, QStringLiteral("Bank Qty"));
     Pad3(w, pnlRateCapa.caption, QStringLiteral("% Rated Capacity"));

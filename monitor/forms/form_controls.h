@@ -47,6 +47,7 @@ struct CheckModel {
 class PayloadWriter {
 public:
     void text(const char* fixed) { out_ += fixed; }
+    void text(const QByteArray& fixed) { out_ += fixed; }
     void decimal(std::optional<int> value, bool enabled, const QString& field);
     void hexDigit(std::optional<int> value, bool enabled, const QString& field);
     void mask(int bits);

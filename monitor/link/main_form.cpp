@@ -1,6 +1,9 @@
 #include "monitor/link/main_form.h"
 
+#include "monitor/forms/batt_disch_form.h"
 #include "monitor/forms/placeholders_form.h"
+#include "monitor/forms/set_date_form.h"
+#include "monitor/forms/set_time_form.h"
 #include "monitor/link/alarm_lamps_widget.h"
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/batt_alert_form.h"
@@ -125,6 +128,8 @@ void TMain_Form::registerReplyHandlers() {
     dispatcher_.setHandler('D', HandleReplyD);
     dispatcher_.setHandler('L', [this](const Reply& r) {
         addLog(HandleBattTestLoad(state_, r, logTimestamp()));
+        if (forms_.BattDisch)
+            forms_.BattDisch->startTimer1();
         if (battTestLoaded_)
             battTestLoaded_();
     });
@@ -140,14 +145,24 @@ void TMain_Form::createStartupForms() {
     forms_.frmInitial = new TfrmInitial(*this);
     forms_.frmADSetting = new TfrmADSetting(*this);
     forms_.frmAlarm = new TfrmAlarm(*this);
-    forms_.frmSetDate = new TfrmSetDate(*this);
     forms_.Form1 = new TForm1(*this);
     forms_.frmHistory = new TfrmHistory(*this);
     forms_.frmHistList = new TfrmHistList(*this);
     forms_.frmSetControl = new TfrmSetControl(*this);
     forms_.frmSetDisch = new TfrmSetDisch(*this);
-    forms_.BattDisch = new TBattDisch(*this);
-    forms_.frmDataSetCheck = new TfrmDataSetCheck(*this);
+    forms_.BattDisch =
+        new TBattDisch({state_, clock_,
+                        [this] {
+                            auto* panel = findChild<QLabel*>(QStringLiteral("pnlInitial_Time"));
+                            return panel ? panel->text() : QString();
+                        },
+                        [this] {
+                            if (forms_.frmShow)
+                                forms_.frmShow->close();
+                        }},
+                       this);
+    forms_.frmDataSetCheck = new TfrmDataSetCheck(forms_.BattDisch->logic(), this);
+    forms_.BattDisch->setDataSetCheck(forms_.frmDataSetCheck);
     forms_.frmShow = new TfrmShow(*this);
     forms_.frmRecControl = new TfrmRecControl(*this);
     forms_.frmShow->setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -240,7 +255,8 @@ void TMain_Form::PortClick() {
 
 void TMain_Form::ClockClick() {
     pauseRequests(state_);
-    forms_.frmSetTime = new TfrmSetTime(*this);
+    forms_.frmSetTime = new TfrmSetTime(state_, clock_, this);
+    forms_.frmSetTime->setMonthEditable(true);
     forms_.frmSetTime->exec();
 }
 
@@ -282,9 +298,8 @@ void TMain_Form::Expand_BatteryClick() {
 }
 
 void TMain_Form::SpeedButton3Click() {
-    queue(KindBattRequest);
     if (forms_.BattDisch)
-        forms_.BattDisch->show();
+        forms_.BattDisch->openForRecord();
 }
 
 void TMain_Form::SpeedButton1Click() {
