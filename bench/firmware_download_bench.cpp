@@ -8,7 +8,7 @@
 //
 // The image is KALV_BENCH_IMAGE_KB kilobytes (16 by default, a few seconds);
 // the full-size run: KALV_BENCH_IMAGE_KB=512 tools/bench --benchmark_filter=Download
-#include "download/dialog/download_worker.h"
+#include "download/dialog/firmware_download.h"
 #include "download/dialog/firmware_image.h"
 #include "tools/sim/bootloader_sim.h"
 
@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 using namespace kalv::download;
@@ -59,12 +60,22 @@ double percentile(std::vector<double> values, double p) {
 
 // Runs one download; false when it did not complete with a verified image.
 bool download(BootloaderSimulator& sim, DownloadRequest request) {
-    FirmwareDownloadWorker worker;
-    worker.start(std::move(request));
+    PageWorker worker;
+    // No event loop runs here: the result box is closed on the worker's thread.
+    QObject::connect(&worker, &PageWorker::messageBox,
+                     [&worker](bool, const QString&, bool blocks) {
+                         if (blocks)
+                             worker.messageClosed();
+                     });
+    std::atomic<int> outcome{int(DownloadOutcome::Running)};
+    worker.start([&outcome, job = FirmwareDownloadJob(std::move(request))](PageWorker& w) {
+        outcome = job(w);
+        return outcome.load();
+    });
     while (worker.isRunning())
         QThread::msleep(5);
-    worker.wait();
-    return worker.outcome() == DownloadOutcome::Completed && sim.report().verified;
+    worker.join();
+    return outcome == int(DownloadOutcome::Completed) && sim.report().verified;
 }
 
 DownloadRequest requestFor(LinkKind link) {

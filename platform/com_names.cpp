@@ -2,6 +2,7 @@
 
 #include "platform/settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -31,14 +32,21 @@ QString defaultDeviceForCom(int n) {
 }
 
 namespace {
+// The serial library would put /dev/ before a relative name: a relative path
+// means the current folder here, as it does everywhere else.
+QString absoluteDevice(const QString& path) {
+    return QDir::isRelativePath(path) ? QDir::cleanPath(QDir::current().absoluteFilePath(path))
+                                      : path;
+}
+
 QString deviceFor(int n, const Settings& settings) {
     const QString env =
         qEnvironmentVariable(qPrintable(QStringLiteral("%1%2").arg(kEnvPrefix).arg(n)));
     if (!env.isEmpty())
-        return env;
+        return absoluteDevice(env);
     const QString fromSettings = settings.comDevice(n);
     if (!fromSettings.isEmpty())
-        return fromSettings;
+        return absoluteDevice(fromSettings);
     return defaultDeviceForCom(n);
 }
 } // namespace

@@ -2,7 +2,8 @@
 // Map from the system's port names COM1..COMn to device paths on this machine.
 //
 // Order of lookup: the environment variable KALV_PORT_COM<n>, then the setting
-// "ports/COM<n>", then the default /dev/ttyS<n-1>.
+// "ports/COM<n>", then the default /dev/ttyS<n-1>. A relative device path from
+// either source is taken from the current folder.
 #include <QString>
 #include <QStringList>
 #include <optional>

@@ -46,6 +46,7 @@ bool ComPort::open() {
         return false;
     }
     lastError_.clear();
+    openedPath_ = path;
     return true;
 }
 
@@ -85,6 +86,25 @@ bool ComPort::write(const QByteArray& bytes) {
     return port_->write(bytes) == bytes.size();
 }
 
+namespace {
+
+// Why an open port went away. A read or write that fails once the device is
+// gone leaves only a stale system error behind, so those errors are named by
+// what they mean; the port's own text stands where it says more.
+QString linkLostCause(QSerialPort::SerialPortError error, const QString& portText) {
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+        return QStringLiteral("the device was disconnected or stopped answering.");
+    default:
+        return portText;
+    }
+}
+
+} // namespace
+
 void ComPort::onError() {
     const auto error = port_->error();
     if (error == QSerialPort::NoError || !port_->isOpen())
@@ -93,7 +113,8 @@ void ComPort::onError() {
     if (error == QSerialPort::TimeoutError)
         return;
     const QString message =
-        QStringLiteral("%1 (%2): %3").arg(deviceName_, port_->portName(), port_->errorString());
+        QStringLiteral("%1 (%2): %3")
+            .arg(deviceName_, openedPath_, linkLostCause(error, port_->errorString()));
     port_->close();
     port_->clearError();
     emit linkLost(message);

@@ -38,7 +38,9 @@ signals:
     void rxChar(qint64 count);               // bytes are waiting
     void afterRead(const QByteArray& bytes); // a read returned these bytes
     void txChar(qint64 count);               // bytes were handed to the device
-    void linkLost(const QString& message);   // the device went away; the port is closed
+    // The device went away; the port is closed. The message names the COM
+    // port, its device and the cause.
+    void linkLost(const QString& message);
 
 private:
     void onError();
@@ -48,6 +50,7 @@ private:
     QString deviceName_ = QStringLiteral("COM1");
     int baudRate_ = 57600;
     QString lastError_;
+    QString openedPath_; // the device the port was opened on
     bool readSinceRxChar_ = false;
 };
 

@@ -1,23 +1,13 @@
 #pragma once
 // Message boxes of both programs. Tests and headless runs can take the boxes
 // instead of showing them, so that no modal loop blocks.
+#include "platform/box_types.h"
+
 #include <QString>
-#include <functional>
 
 class QWidget;
 
 namespace kalv {
-
-enum class BoxKind { Information, Warning, Error, Question };
-enum class BoxAnswer { Ok, Yes, No };
-
-struct BoxRequest {
-    BoxKind kind;
-    QString title;
-    QString text;
-};
-
-using BoxInterceptor = std::function<BoxAnswer(const BoxRequest&)>;
 
 // Shows a modal box (or hands it to the interceptor) and returns the answer.
 // Question boxes offer Yes and No; the others OK.

@@ -3,6 +3,7 @@
 #include "download/link/byte_helpers.h"
 #include "download/link/colon_record.h"
 #include "download/link/record_parser.h"
+#include "platform/serial_frame.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +13,6 @@ namespace kalv::download {
 
 namespace {
 
-constexpr std::uint8_t STX = 0x02;
-constexpr std::uint8_t ETX = 0x03;
 constexpr std::size_t kFrameLimit = 2048;
 
 enum : std::uint8_t {
@@ -49,21 +48,18 @@ std::string texts::progress(std::uint32_t sent, std::uint32_t total) {
 }
 
 std::vector<std::uint8_t> EnterBootloaderFrame() {
-    std::vector<std::uint8_t> frame{STX, 'P', 'Q', 'M', 'R', 'B', ETX};
-    unsigned sum = 0;
-    for (std::size_t i = 1; i + 1 < frame.size(); ++i)
-        sum += frame[i];
-    frame.push_back(std::uint8_t(sum & 0xFF));
-    return frame;
+    // The command P with the controller's code word QMR and B.
+    const QByteArray frame = SerialFrame("PQMRB");
+    return {frame.begin(), frame.end()};
 }
 
 std::optional<AppFrameReader::Frame> AppFrameReader::PushByte(std::uint8_t b) {
     if (wantChecksum_) {
         // The checksum byte may take any value, STX and ETX included.
         wantChecksum_ = false;
-        if ((sum_ & 0xFF) != b || buffer_.empty())
+        if (buffer_.empty())
             return std::nullopt;
-        return Frame{buffer_[0], buffer_.substr(1)};
+        return Frame{buffer_[0], buffer_.substr(1), (sum_ & 0xFF) == b};
     }
     if (b == STX) {
         buffer_.clear();
@@ -195,12 +191,13 @@ DownloadEffects DownloadProtocol::AppByte(std::uint8_t b, std::uint32_t) {
     // The application streams its status frames meanwhile: only P answers count.
     if (!frame || frame->letter != 'P')
         return fx;
-    if (!frame->data.empty() && frame->data[0] == '1') {
+    if (frame->checksumOk && !frame->data.empty() && frame->data[0] == '1') {
         m_bAwaitingReply = false;
         state_ = State::InfoRequested;
         fx.switchToBootPhase = true;
     } else {
-        fx.messages.push_back({true, texts::kAccessFail});
+        // The worker goes on waiting for a good answer while the box is open.
+        fx.messages.push_back({true, texts::kAccessFail, false});
     }
     return fx;
 }

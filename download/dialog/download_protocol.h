@@ -15,6 +15,8 @@
 // a corrupt, duplicate or unexpected one changes nothing. Every wait is
 // bounded: after a silence of resendMs the last unit is sent again (on TCP only
 // the info request), and after maxResends silent periods the download ends.
+#include "download/link/session_protocol.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -53,21 +55,12 @@ enum class DownloadOutcome {
     NotOpened,    // the port, the socket or the connection did not open
 };
 
-struct MessageBox {
-    bool error = false;
-    std::string text;
-};
+using MessageBox = SessionMessage;
 
-// What one call asks the worker to do, in this order.
-struct DownloadEffects {
-    std::vector<std::uint8_t> toSend;    // frames and records to queue
-    bool switchToBootPhase = false;      // serial: close, reopen at 115200, then SwitchDone
-    std::optional<std::string> question; // Yes/No; answer with AnswerQuestion
-    std::optional<int> progressRange;    // progress bar range 0..value
-    std::optional<int> progressPosition;
-    std::optional<std::string> status; // status line
-    std::vector<MessageBox> messages;
-    bool finished = false; // the session is to end once the queued bytes are out
+// What one call asks the worker to do, in this order (toSend, progress,
+// status, messages, the end, the question).
+struct DownloadEffects : SessionEffects {
+    bool switchToBootPhase = false; // serial: close, reopen at 115200, then SwitchDone
 };
 
 // Texts of the download, as the user sees them.
@@ -95,8 +88,9 @@ public:
     struct Frame {
         char letter = 0;
         std::string data;
+        bool checksumOk = true;
     };
-    // One byte; a frame with a matching checksum when this byte completed one.
+    // One byte; the frame when this byte (its checksum byte) completed one.
     std::optional<Frame> PushByte(std::uint8_t b);
     void Reset() { *this = AppFrameReader{}; }
 

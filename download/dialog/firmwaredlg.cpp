@@ -1,13 +1,12 @@
 #include "download/dialog/firmwaredlg.h"
 
 #include "download/dialog/firmware_page.h"
-#include "download/dialog/kalv_2730c_downloaddlg.h"
 #include "download/dialog/link_choice.h"
+#include "platform/message_box.h"
 #include "ui_firmwaredlg.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QThread>
 #include <QTimer>
 
 namespace kalv::download {
@@ -34,35 +33,34 @@ CFirmwareDlg::CFirmwareDlg(QWidget* parent)
     connect(ui_->btnStop, &QPushButton::clicked, this, &CFirmwareDlg::OnBnClickedStop);
 
     // What the worker reports, delivered on this thread.
-    connect(&events_, &DownloadEvents::statusChanged, ui_->lblStatus, &QLabel::setText);
-    connect(&events_, &DownloadEvents::progressRangeChanged, this,
+    connect(&worker_, &PageWorker::statusText, ui_->lblStatus, &QLabel::setText);
+    connect(&worker_, &PageWorker::progressRangeChanged, this,
             [this](int maximum) { ui_->progressDownload->setRange(0, maximum); });
-    connect(&events_, &DownloadEvents::progressChanged, ui_->progressDownload,
-            &QProgressBar::setValue);
-    connect(&events_, &DownloadEvents::stopButtonEnabled, ui_->btnStop, &QPushButton::setEnabled);
-    connect(&events_, &DownloadEvents::busyStateChanged, this, [this] {
+    connect(&worker_, &PageWorker::progressChanged, ui_->progressDownload, &QProgressBar::setValue);
+    connect(&worker_, &PageWorker::enabledChanged, this, [this](const QString& name, bool on) {
+        if (auto* control = findChild<QWidget*>(name))
+            control->setEnabled(on);
+    });
+    connect(&worker_, &PageWorker::busyChanged, this, [this] {
         UpdateControls();
-        updateOwnerLinkControls();
+        emit busyStateChanged();
     });
-    events_.setBoxHandler([this](BoxKind kind, const QString& text) {
-        return showBox(this, kind, QString::fromLatin1(kBoxTitle), text);
-    });
+    connect(&worker_, &PageWorker::messageBox, this, &CFirmwareDlg::onWorkerMessage);
+    connect(&worker_, &PageWorker::question, this, &CFirmwareDlg::onWorkerQuestion);
+    connect(&worker_, &PageWorker::finished, this, &CFirmwareDlg::onWorkerFinished);
     OnInitDialog();
 }
 
 CFirmwareDlg::~CFirmwareDlg() {
-    if (worker_) {
-        // Last resort: the owner normally waits for workerEnded() before it goes.
-        shared_.m_bSessionEnd = true;
-        events_.setClosing(true);
-        // The events processed here may include the worker's end, which
-        // releases worker_.
-        while (worker_ && !worker_->wait(10))
-            QCoreApplication::processEvents();
-    }
+    // The owner normally waits for workerEnded() before it goes. The worker
+    // needs nothing of this thread to end; what it sent meanwhile is still
+    // delivered while the page waits.
+    worker_.endSession();
+    while (!worker_.join(10))
+        QCoreApplication::processEvents();
 }
 
-void CFirmwareDlg::SetOwnerDialog(CKALV_2730C_DownloadDlg* owner) {
+void CFirmwareDlg::SetOwnerDialog(QWidget* owner) {
     if (owner)
         m_pOwner = owner;
 }
@@ -154,9 +152,25 @@ void CFirmwareDlg::OnBnClickedModeApplication() {
     UpdateControls();
 }
 
-void CFirmwareDlg::updateOwnerLinkControls() {
-    if (m_pOwner)
-        m_pOwner->UpdateLinkControls();
+void CFirmwareDlg::busyChangedHere() {
+    UpdateControls();
+    emit busyStateChanged();
+}
+
+void CFirmwareDlg::onWorkerMessage(bool error, const QString& text, bool blocking) {
+    if (worker_.closing())
+        return;
+    showBox(this, error ? BoxKind::Error : BoxKind::Information, QString::fromLatin1(kBoxTitle),
+            text);
+    if (blocking)
+        worker_.messageClosed();
+}
+
+void CFirmwareDlg::onWorkerQuestion(const QString& text) {
+    const bool yes =
+        !worker_.closing() &&
+        showBox(this, BoxKind::Question, QString::fromLatin1(kBoxTitle), text) == BoxAnswer::Yes;
+    worker_.answerQuestion(yes);
 }
 
 void CFirmwareDlg::OnBnClickedStart() {
@@ -172,41 +186,29 @@ void CFirmwareDlg::OnBnClickedStart() {
     }
     const int mode = BusyStateForStart(ui_->radioBootRequest->isChecked());
     g_nBusyState = mode;
-    shared_.m_bStopRequested = false;
-    shared_.m_bSessionEnd = false;
-    shared_.m_bAwaitingReply = false;
     ++session_;
     m_bThreadBusy = true;
-    UpdateControls();
-    updateOwnerLinkControls();
+    busyChangedHere();
 
     DownloadStart start;
     start.link = TakeLinkSnapshot();
     start.nBusyState = mode;
     start.image = image_;
-    start.shared = &shared_;
-    start.events = &events_;
-    worker_.reset(QThread::create([proc = threadProc_, start] {
-        if (proc)
-            proc(start);
-    }));
-    connect(worker_.get(), &QThread::finished, this, &CFirmwareDlg::onWorkerFinished,
-            Qt::QueuedConnection);
-    worker_->start();
+    worker_.start(
+        [proc = threadProc_, start](PageWorker& worker) { return proc ? proc(start, worker) : 0; });
 }
 
 void CFirmwareDlg::onWorkerFinished() {
-    if (!worker_)
+    if (!m_bThreadBusy)
         return;
-    worker_->wait();
-    worker_.reset();
+    worker_.join();
     m_bThreadBusy = false;
     UpdateControls();
     emit workerEnded();
 }
 
 void CFirmwareDlg::OnBnClickedStop() {
-    shared_.m_bStopRequested = true;
+    worker_.requestStop();
     ui_->btnStop->setEnabled(false);
     const unsigned session = session_;
     // Lets the block under way be answered, then asks the device to stop,
@@ -214,20 +216,18 @@ void CFirmwareDlg::OnBnClickedStop() {
     QTimer::singleShot(kStopStepMs, this, [this, session] {
         if (session != session_ || !m_bThreadBusy)
             return;
-        SendStopRequest(shared_);
+        SendStopRequest(worker_.ring());
         QTimer::singleShot(kStopStepMs, this, [this, session] {
             if (session != session_)
                 return;
             g_nBusyState = BusyIdle;
-            UpdateControls();
-            updateOwnerLinkControls();
+            busyChangedHere();
         });
     });
 }
 
 bool CFirmwareDlg::OnDestroy() {
-    shared_.m_bSessionEnd = true;
-    events_.setClosing(true);
+    worker_.endSession();
     return !m_bThreadBusy;
 }
 

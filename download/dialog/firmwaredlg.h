@@ -1,8 +1,9 @@
 #pragma once
 // The firmware page "Update F/W": file choice, load result, progress, status,
-// START and STOP. Runs one download worker at a time through the download
-// thread procedure and shows what the worker reports.
-#include "download/dialog/download_session.h"
+// START and STOP. Runs one download at a time on its page worker and shows
+// what the worker reports; tells the main dialog of busy-state changes by
+// busyStateChanged().
+#include "download/dialog/firmware_download.h"
 #include "download/dialog/hex_loader.h"
 
 #include <QKeyEvent>
@@ -10,15 +11,11 @@
 #include <functional>
 #include <memory>
 
-class QThread;
-
 namespace Ui {
 class CFirmwareDlg;
 }
 
 namespace kalv::download {
-
-class CKALV_2730C_DownloadDlg;
 
 // Enter and Escape neither close a dialog nor press a button.
 inline bool IsSwallowedKey(const QEvent* event) {
@@ -37,7 +34,7 @@ public:
     explicit CFirmwareDlg(QWidget* parent = nullptr);
     ~CFirmwareDlg() override;
 
-    void SetOwnerDialog(CKALV_2730C_DownloadDlg* owner);
+    void SetOwnerDialog(QWidget* owner);
     void UpdateControls();
     void LoadHexFileAndShow();
 
@@ -51,8 +48,7 @@ public:
 
     bool threadBusy() const { return m_bThreadBusy; }
     std::shared_ptr<const FirmwareImage> image() const { return image_; }
-    FirmwareShared& shared() { return shared_; }
-    DownloadEvents& events() { return events_; }
+    PageWorker& worker() { return worker_; }
     Ui::CFirmwareDlg& ui() { return *ui_; }
 
 public slots:
@@ -66,6 +62,8 @@ public slots:
 signals:
     // The page's worker has ended.
     void workerEnded();
+    // g_nBusyState was changed by this page or its worker.
+    void busyStateChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,16 +72,16 @@ private:
     void OnInitDialog();
     void InitControls();
     void onWorkerFinished();
+    void onWorkerMessage(bool error, const QString& text, bool blocking);
+    void onWorkerQuestion(const QString& text);
     void setFileControlsEnabled(bool enabled);
-    void updateOwnerLinkControls();
+    void busyChangedHere();
 
     std::unique_ptr<Ui::CFirmwareDlg> ui_;
-    CKALV_2730C_DownloadDlg* m_pOwner = nullptr;
+    QWidget* m_pOwner = nullptr;
     bool m_bThreadBusy = false;
-    FirmwareShared shared_;
-    DownloadEvents events_;
     std::shared_ptr<const FirmwareImage> image_ = std::make_shared<FirmwareImage>();
-    std::unique_ptr<QThread> worker_;
+    PageWorker worker_;
     DownloadThreadProc threadProc_ = DefaultDownloadThreadProc();
     std::function<QString()> chooseFile_;
     unsigned session_ = 0; // counts STARTs, so that a late STOP step does not touch a new one

@@ -33,20 +33,11 @@ public:
     // One line without regard to its end; false when the file is refused.
     bool addLine(QByteArrayView text) {
         ++lineNumber_;
-        if (ended_)
-            return true; // what follows the end record is not part of the image
         while (!text.isEmpty() && isBlank(text.back()))
             text.chop(1);
         if (text.isEmpty())
             return true;
         return record(text);
-    }
-
-    // A line longer than any record.
-    void addOverlongLine() {
-        ++lineNumber_;
-        if (!ended_)
-            refuse();
     }
 
     HexLoadResult finish(FirmwareImage& out) {
@@ -90,6 +81,7 @@ private:
         case Data:
             return storeData(upper_ + address, data, n);
         case EndOfFile:
+            // Joined files carry one end record each: reading goes on after it.
             ended_ = true;
             return true;
         case ExtendedSegment:
@@ -149,24 +141,16 @@ HexLoadResult LoadHexImage(const QString& path, FirmwareImage& image) {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         return {HexFileNotOpen, 0};
-    HexParser parser(image.dwImageBase);
-    // Room for the longest record, its line end and a few trailing blanks; a
-    // longer line is refused as it stands.
-    std::array<char, kMaxRecordChars + 64> line{};
-    while (!file.atEnd() && !parser.failed()) {
-        qint64 got = file.readLine(line.data(), qint64(line.size()));
-        if (got < 0)
-            return {HexFileNotOpen, 0};
-        const bool complete = got == 0 || line[std::size_t(got - 1)] == '\n' || file.atEnd();
-        if (complete) {
-            parser.addLine(QByteArrayView(line.data(), got));
-            continue;
-        }
-        parser.addOverlongLine();
-        while (got > 0 && line[std::size_t(got - 1)] != '\n' && !file.atEnd())
-            got = file.readLine(line.data(), qint64(line.size()));
+    // The file goes through the same parser as HEX text held in memory.
+    if (file.size() > 0) {
+        if (const uchar* mapped = file.map(0, file.size()))
+            return ParseHexImage(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()),
+                                 image);
     }
-    return parser.finish(image);
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {HexFileNotOpen, 0};
+    return ParseHexImage(text, image);
 }
 
 QString HexLoadText(const HexLoadResult& result, const FirmwareImage& image) {

@@ -3,8 +3,9 @@
 //
 // Every record is checked (':' start, hex digits only, the length its byte
 // count asks for, the record checksum); data (00), extended segment (02) and
-// extended linear (04) address records are applied, other types ignored, and
-// reading stops at the end-of-file record (01), which the file must have.
+// extended linear (04) address records are applied, other types ignored. The
+// file must hold at least one end-of-file record (01); records after it are
+// read like the others, so that joined files load whole.
 // Records wholly below the image base are skipped; one that straddles the base
 // or reaches past the 512 KB window refuses the file. A refused file leaves
 // the caller's image untouched.
@@ -34,7 +35,8 @@ struct HexLoadResult {
 // Loads the file at path; on success replaces image (its base is kept).
 HexLoadResult LoadHexImage(const QString& path, FirmwareImage& image);
 
-// The same for HEX text held in memory (the whole file).
+// The same for HEX text held in memory (the whole file); LoadHexImage reads
+// the file and hands its text to this one parser.
 HexLoadResult ParseHexImage(QByteArrayView text, FirmwareImage& image);
 
 // The line of the firmware page that reports a load: the size and CRC on success.

@@ -79,6 +79,8 @@ void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
         ui_->tabMain->addTab(m_FirmwarePage, QStringLiteral("Update F/W"));
     }
     currentTab_ = 0;
+    connect(m_FirmwarePage, &CFirmwareDlg::busyStateChanged, this,
+            &CKALV_2730C_DownloadDlg::UpdateLinkControls);
     connect(m_FirmwarePage, &CFirmwareDlg::workerEnded, this, [this] {
         if (closePending_)
             close();

@@ -4,19 +4,15 @@
 #include "monitor/forms/placeholders_form.h"
 #include "monitor/forms/set_date_form.h"
 #include "monitor/forms/set_time_form.h"
-#include "monitor/link/alarm_lamps_widget.h"
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/batt_alert_form.h"
 #include "monitor/link/com_port_form.h"
-#include "monitor/link/ethernet_info_widget.h"
 #include "monitor/link/factory_settings.h"
 #include "monitor/link/form_look_widget.h"
-#include "monitor/link/operating_info_widget.h"
 #include "monitor/link/record_view_widget.h"
 #include "monitor/link/rectifier_status.h"
-#include "monitor/link/rectifier_status_widget.h"
 #include "monitor/link/serial_frame.h"
-#include "monitor/link/unit_status_widget.h"
+#include "monitor/link/status_sheet_widget.h"
 #include "platform/com_names.h"
 #include "platform/com_port.h"
 #include "platform/com_signal.h"
@@ -71,14 +67,9 @@ TMain_Form::~TMain_Form() = default;
 
 // Each sheet's panels come from their own widget, at the top of the sheet.
 void TMain_Form::placeStatusSheets() {
-    QWidget* const sheets[] = {new RectifierStatusWidget(ui_->TabSheet1),
-                               new OperatingInfoWidget(ui_->TabSheet2),
-                               new EthernetInfoWidget(ui_->TabSheet3)};
-    for (QWidget* panels : sheets) {
-        panels->move(0, 0);
-        panels->resize(std::max(panels->sizeHint().width(), ui_->PageControl1->width() - 6),
-                       panels->sizeHint().height());
-    }
+    statusSheets_ = {new StatusSheetWidget(StatusSheet::RectifierStatus, ui_->TabSheet1),
+                     new StatusSheetWidget(StatusSheet::OperatingInfo, ui_->TabSheet2),
+                     new StatusSheetWidget(StatusSheet::EthernetInfo, ui_->TabSheet3)};
     statusApplier_ = std::make_unique<RecordViewApplier>(ui_->PageControl1);
 }
 
@@ -395,10 +386,30 @@ void TMain_Form::applyRecordView(const RecordView& view) {
 
 void TMain_Form::placeStatusWidgets() {
     // Below the sheets' own panels, above the blinking labels of the first sheet.
-    alarmLamps_ = new AlarmLampsWidget(ui_->TabSheet1);
-    alarmLamps_->setGeometry(0, 290, ui_->PageControl1->width() - 6, 248);
-    unitStatus_ = new UnitStatusWidget(ui_->TabSheet2);
-    unitStatus_->setGeometry(4, 400, ui_->PageControl1->width() - 14, 150);
+    auto* alarmLamps = new StatusSheetWidget(StatusSheet::AlarmLamps, ui_->TabSheet1);
+    alarmLamps->setGeometry(0, 290, 0, 248);
+    auto* unitStatus = new StatusSheetWidget(StatusSheet::UnitStatus, ui_->TabSheet2);
+    unitStatus->setGeometry(4, 400, 0, 150);
+    statusSheets_.insert(statusSheets_.end(), {alarmLamps, unitStatus});
+    fitSheetsToContents();
+}
+
+// Every block of a sheet gets the width its captions need; where the default
+// width is too narrow for them, the tab sheets, the memo and the form grow.
+void TMain_Form::fitSheetsToContents() {
+    const int pageWidth = ui_->PageControl1->width() - 6;
+    int needed = pageWidth;
+    for (const QWidget* sheet : statusSheets_)
+        needed = std::max(needed, 2 * sheet->x() + sheet->sizeHint().width());
+    const int grow = needed - pageWidth;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui_->PageControl1, ui_->mmResult, ui_->ComSetting})
+        w->resize(w->width() + grow, w->height());
+    resize(width() + grow, height());
+    for (QWidget* sheet : statusSheets_) {
+        const bool top = sheet->pos().isNull();
+        sheet->resize(needed - 2 * sheet->x(), top ? sheet->sizeHint().height() : sheet->height());
+    }
 }
 
 // The view goes onto the sheets whatever happened; a record that could not be

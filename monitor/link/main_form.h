@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -34,9 +35,6 @@ class RecordViewApplier;
 }
 
 namespace kalv::monitor {
-
-class AlarmLampsWidget;
-class UnitStatusWidget;
 
 class TMain_Form : public QWidget, private TickPort {
     Q_OBJECT
@@ -131,6 +129,7 @@ private:
     void wireButtons();
     void registerReplyHandlers();
     void placeStatusWidgets();
+    void fitSheetsToContents();
     void showDecoded(const RecordView& view);
     void DispatchReply();
     void onLinkLost(const QString& message);
@@ -149,8 +148,7 @@ private:
     QTimer* Timer2;
     QTimer* Timer3;
     std::array<QLabel*, 5> statusPanels_{};
-    AlarmLampsWidget* alarmLamps_ = nullptr;
-    UnitStatusWidget* unitStatus_ = nullptr;
+    std::vector<QWidget*> statusSheets_; // the blocks of panels on the tab sheets
     std::unique_ptr<RecordViewApplier> statusApplier_;
     std::function<void()> historyStep_;
     std::function<void()> battTestLoaded_;

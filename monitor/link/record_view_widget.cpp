@@ -27,64 +27,75 @@ QColor shadeColour(Shade shade) {
     return {};
 }
 
-QWidget* RecordViewApplier::control(const QString& name) {
-    auto it = found_.find(name);
-    if (it != found_.end() && *it)
-        return *it;
-    QWidget* w = root_->findChild<QWidget*>(name);
-    found_.insert(name, w);
-    return w;
-}
-
 namespace {
-
-void setBackground(QWidget* w, const QColor& colour) {
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, colour);
-    w->setPalette(palette);
-    w->setAutoFillBackground(true);
-}
-
+const char* const kBrushColor = "brushColor";
 } // namespace
 
+RecordViewApplier::Control* RecordViewApplier::control(const QString& name) {
+    auto it = found_.find(name);
+    if (it == found_.end() || !it->widget) {
+        QWidget* w = root_->findChild<QWidget*>(name);
+        it = found_.insert(name, {w, w && w->property(kBrushColor).isValid()});
+    }
+    return it->widget ? &*it : nullptr;
+}
+
 QColor RecordViewApplier::colourOf(const QString& name) {
-    QWidget* w = control(name);
-    if (!w)
+    const Control* c = control(name);
+    if (!c)
         return {};
-    const QVariant brush = w->property("brushColor");
-    return brush.isValid() ? brush.value<QColor>() : w->palette().color(QPalette::Window);
+    return c->lamp ? c->widget->property(kBrushColor).value<QColor>()
+                   : c->widget->palette().color(QPalette::Window);
+}
+
+void RecordViewApplier::setText(QWidget* w, const QString& text) {
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->text() != text)
+            label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (button->text() != text)
+            button->setText(text);
+    }
+}
+
+void RecordViewApplier::setShade(Control& c, Shade shade) {
+    if (c.shade == shade)
+        return;
+    c.shade = shade;
+    const QColor colour = shadeColour(shade);
+    if (c.lamp) {
+        c.widget->setProperty(kBrushColor, colour);
+        return;
+    }
+    QPalette palette = c.widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    c.widget->setPalette(palette);
+    c.widget->setAutoFillBackground(true);
 }
 
 void RecordViewApplier::apply(const RecordView& view) {
-    for (const auto& [name, text] : view.texts) {
-        QWidget* w = control(name);
-        if (auto* label = qobject_cast<QLabel*>(w))
-            label->setText(text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            button->setText(text);
-    }
+    for (const auto& [name, text] : view.texts)
+        if (Control* c = control(name))
+            setText(c->widget, text);
     for (const auto& [name, on] : view.checks)
-        if (auto* box = qobject_cast<QAbstractButton*>(control(name)))
-            box->setChecked(on);
-    for (const auto& [name, shade] : view.colours) {
-        QWidget* w = control(name);
-        if (!w)
-            continue;
-        if (w->property("brushColor").isValid())
-            w->setProperty("brushColor", shadeColour(shade));
-        else
-            setBackground(w, shadeColour(shade));
-    }
+        if (Control* c = control(name))
+            if (auto* box = qobject_cast<QAbstractButton*>(c->widget.data());
+                box && box->isChecked() != on)
+                box->setChecked(on);
+    for (const auto& [name, shade] : view.colours)
+        if (Control* c = control(name))
+            setShade(*c, shade);
     for (const auto& [name, size] : view.fontSizes) {
-        if (QWidget* w = control(name)) {
-            QFont font = w->font();
-            font.setPointSize(size);
-            w->setFont(font);
-        }
+        Control* c = control(name);
+        if (!c || c->widget->font().pointSize() == size)
+            continue;
+        QFont font = c->widget->font();
+        font.setPointSize(size);
+        c->widget->setFont(font);
     }
     for (const auto& [name, visible] : view.visible)
-        if (QWidget* w = control(name))
-            w->setVisible(visible);
+        if (Control* c = control(name); c && c->widget->isHidden() == visible)
+            c->widget->setVisible(visible);
 }
 
 } // namespace kalv::monitor

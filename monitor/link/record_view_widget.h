@@ -1,11 +1,14 @@
 #pragma once
 // Applies a decoder's RecordView to the controls below a widget, found by
-// their names. Names that no control carries are skipped.
+// their names. Names that no control carries are skipped. Only what changed
+// is touched: the status records repeat most of their values, and setting a
+// palette or a font again costs a relayout and a repaint each time.
 #include "monitor/link/record_view.h"
 
 #include <QColor>
 #include <QHash>
 #include <QPointer>
+#include <optional>
 
 class QWidget;
 
@@ -23,10 +26,17 @@ public:
     QColor colourOf(const QString& control);
 
 private:
-    QWidget* control(const QString& name);
+    struct Control {
+        QPointer<QWidget> widget;
+        bool lamp = false;            // coloured by its brush, not its background
+        std::optional<Shade> shade{}; // the colour this applier gave it last
+    };
+    Control* control(const QString& name);
+    void setText(QWidget* w, const QString& text);
+    void setShade(Control& c, Shade shade);
 
     QWidget* root_;
-    QHash<QString, QPointer<QWidget>> found_;
+    QHash<QString, Control> found_;
 };
 
 } // namespace kalv::monitor

@@ -2,9 +2,12 @@
 #include "platform/date_routines.h"
 #include "platform/settings.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace kalv;
 
@@ -39,6 +42,21 @@ TEST_F(ComNamesTest, EnvironmentThenSettingThenDefault) {
     qputenv("KALV_PORT_COM1", "/dev/pts/7");
     EXPECT_EQ(devicePathForCom("COM1"), "/dev/pts/7");
     EXPECT_EQ(devicePathForCom("LPT1"), "");
+}
+
+TEST_F(ComNamesTest, RelativeDevicePathsAreTakenFromTheCurrentFolder) {
+    const QString here = QDir::currentPath();
+    Settings().setComDevice(2, "links/ttyB");
+    EXPECT_EQ(devicePathForCom("COM2"), here + "/links/ttyB");
+    Settings().setComDevice(2, "");
+    for (const auto& [env, expected] : std::vector<std::pair<const char*, QString>>{
+             {"some/dir/ttyX", here + "/some/dir/ttyX"},
+             {"./ttyX", here + "/ttyX"},
+             {"../ttyX", QDir::cleanPath(here + "/../ttyX")},
+             {"/dev/pts/3", "/dev/pts/3"}}) {
+        qputenv("KALV_PORT_COM1", env);
+        EXPECT_EQ(devicePathForCom("COM1"), expected) << env;
+    }
 }
 
 TEST_F(ComNamesTest, OverriddenPortsAreListedInOrderAndFoundByDevice) {

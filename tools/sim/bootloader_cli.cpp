@@ -20,7 +20,8 @@ void usage() {
         << "usage: kalv-sim --bootloader [--tcp] [--stored LENGTH:CRC] [--enter-answer TEXT]\n"
            "                [--name-mismatch] [--drop-ack BLOCK] [--corrupt-ack BLOCK]\n"
            "                [--erase-ms MS] [--disconnect-after BLOCKS] [--pace]\n"
-           "                [--status-period MS] [--silent] [--port N (with --tcp)]\n";
+           "                [--status-period MS] [--silent] [--corrupt-enter-answer]\n"
+           "                [--port N (with --tcp)]\n";
 }
 
 bool parseStored(const std::string& arg, BootloaderOptions& o) {
@@ -60,6 +61,8 @@ int runBootloaderCli(int argc, char** argv) {
             o.nameMismatch = true;
         else if (arg == "--pace")
             o.paceLineRate = true;
+        else if (arg == "--corrupt-enter-answer")
+            o.corruptEnterAnswer = true;
         else if (arg == "--silent")
             o.silent = true;
         else if (arg == "--stored" && hasValue)

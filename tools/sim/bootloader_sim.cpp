@@ -209,6 +209,11 @@ void BootloaderSimulator::handleFrame(const Frame& frame) {
     });
     if (link_ == SimLink::Tcp || bootPhase_)
         return;
+    if (options_.corruptEnterAnswer) {
+        std::string damaged = encodeFrame('P', options_.enterAnswer);
+        damaged.back() = char(damaged.back() - 1);
+        writeAll(damaged);
+    }
     writeAll(encodeFrame('P', options_.enterAnswer));
     if (options_.enterAnswer == "1") {
         bootPhase_ = true;

@@ -31,6 +31,7 @@ struct BootloaderOptions {
     std::uint32_t storedLength = 0;   // firmware the device holds (answer to 0x13)
     std::uint16_t storedCrc = 0xFFFF; //
     std::string enterAnswer = "1";    // data of the answer to the enter-boot-loader frame
+    bool corruptEnterAnswer = false;  // the answer goes first once with a wrong checksum
     bool nameMismatch = false;        // the transfer ends with result 1
     int dropAckOfBlock = -1;          // block index (0-based) whose first ack is not sent
     int corruptAckOfBlock = -1;       // block index whose first ack has a wrong checksum

@@ -17,6 +17,7 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 
 void usage() {
+    // clang-format off
     std::cerr
         << "usage: kalv-sim [--ack accept|refuse|silent] [--battery RECORD18]\n"
            "                [--stream LETTER:DATA:PERIOD_MS]...\n"
@@ -30,6 +31,7 @@ void usage() {
            "--alarms streams the alarm bits record (K) of a controller with everything\n"
            "fitted and no alarm; --units streams the unit status record (U) of four\n"
            "units at 54.0 V, 10.0 A, 25.0 C and 220 V AC.\n";
+    // clang-format on
 }
 
 int parsePeriod(const char* text) {

@@ -115,17 +115,18 @@ struct FakeWorker {
     bool ask = false;
 
     DownloadThreadProc proc() {
-        return [this](const DownloadStart& start) {
+        return [this](const DownloadStart& start, PageWorker& w) {
             ++runs;
-            emit start.events->statusChanged(QStringLiteral("Firmware downloading..."));
-            emit start.events->progressRangeChanged(int(start.image->dwImageSize));
-            emit start.events->progressChanged(100);
+            w.status("Firmware downloading...");
+            w.progressRange(int(start.image->dwImageSize));
+            w.progressPosition(100);
             if (ask)
-                question = int(start.events->ask(BoxKind::Question, QStringLiteral("Same?")));
-            while (!start.shared->m_bSessionEnd && !release)
+                question = int(w.ask("Same?") ? BoxAnswer::Yes : BoxAnswer::No);
+            while (!w.closing() && !release)
                 std::this_thread::yield();
             g_nBusyState = BusyIdle;
-            emit start.events->busyStateChanged();
+            w.busy(BusyIdle);
+            return 0;
         };
     }
 };
@@ -354,10 +355,10 @@ TEST_F(DownloadDialogTest, DownloadStopAndWorkerEndDriveTheControls) {
     EXPECT_EQ(worker.runs, 1);
 
     ui.btnStop->click();
-    EXPECT_TRUE(page.shared().m_bStopRequested);
-    ASSERT_TRUE(test::waitFor([&] { return !page.shared().m_TxRing.IsEmpty(); }, 3000));
+    EXPECT_TRUE(page.worker().stopFlag());
+    ASSERT_TRUE(test::waitFor([&] { return !page.worker().ring().IsEmpty(); }, 3000));
     std::uint8_t batch[64];
-    const auto n = page.shared().m_TxRing.Drain(batch, sizeof batch);
+    const auto n = page.worker().ring().Drain(batch, sizeof batch);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(batch), n), ":0119E6\r\n");
     ASSERT_TRUE(test::waitFor([&] { return g_nBusyState == BusyIdle; }, 3000));
     // Stopping: idle, but no file choice and no START until the worker has ended.
@@ -391,9 +392,9 @@ TEST_F(DownloadDialogTest, WorkerQuestionsAreAnsweredOnThePageThread) {
     ASSERT_TRUE(test::waitFor([&] { return !page.threadBusy(); }));
 
     // While the page closes a question is answered No without a box.
-    page.events().setClosing(true);
+    page.worker().endSession();
     boxes.clear();
-    EXPECT_EQ(page.events().ask(BoxKind::Question, "Same?"), BoxAnswer::No);
+    EXPECT_FALSE(page.worker().ask("Same?"));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -433,7 +434,7 @@ TEST_F(DownloadDialogTest, ClosingDuringADownloadWaitsForTheWorker) {
     dlg->close();
     // The page told the worker to finish; the fake one does at once, and the
     // dialog closes when it has ended, the event loop running meanwhile.
-    EXPECT_TRUE(page.shared().m_bSessionEnd);
+    EXPECT_TRUE(page.worker().closing());
     ASSERT_TRUE(test::waitFor([&] { return !dlg->isVisible(); }));
     EXPECT_FALSE(page.threadBusy());
 }
@@ -452,13 +453,14 @@ TEST_F(DownloadDialogTest, PageDestroyedDuringADownloadWaitsForItsWorkerToEnd) {
     std::atomic<bool> endSeen{false};
     std::atomic<bool> ended{false};
     auto page = std::make_unique<CFirmwareDlg>();
-    page->setDownloadThreadProc([&](const DownloadStart& start) {
-        while (!start.shared->m_bSessionEnd)
+    page->setDownloadThreadProc([&](const DownloadStart&, PageWorker& w) {
+        while (!w.closing())
             std::this_thread::yield();
         auto* last = new LastObject;
         last->endSeen = &endSeen;
         last->deleteLater(); // goes after the thread has reported its end
         ended = true;
+        return 0;
     });
     const QString good = writeHex(dir, "fw.hex", 64);
     page->setFileChooser([&] { return good; });

@@ -143,7 +143,7 @@ TEST(DownloadProtocol, ApplicationAnswers) {
         {"P 1", frame('P', "1"), true, false},
         {"P 0", frame('P', "0"), false, true},
         {"P without data", frame('P', ""), false, true},
-        {"P 1 bad checksum", badChecksum, false, false},
+        {"P 1 bad checksum", badChecksum, false, true},
         {"other letter", frame('K', "1"), false, false},
         {"checksum 0x02", frame('P', std::string("1") + char(0x81)), true, false},
         {"noise then P 1",
@@ -162,8 +162,10 @@ TEST(DownloadProtocol, ApplicationAnswers) {
         for (std::uint8_t b : c.bytes) {
             const auto fx = p.AppByte(b, 0);
             switched = switched || fx.switchToBootPhase;
-            for (const auto& m : fx.messages)
+            for (const auto& m : fx.messages) {
                 failed = failed || m.text == "Device access Fail";
+                EXPECT_FALSE(m.blocksWorker) << c.name << ": the worker goes on waiting";
+            }
         }
         EXPECT_EQ(switched, c.switches) << c.name;
         EXPECT_EQ(failed, c.accessFail) << c.name;

@@ -1,6 +1,6 @@
 // End to end: the download worker with the real serial port and TCP client
 // against the simulated boot-loader on a pseudo-terminal and on loopback TCP.
-#include "download/dialog/download_worker.h"
+#include "download/dialog/firmware_download.h"
 
 #include "tests/support/wait.h"
 #include "tools/sim/bootloader_sim.h"
@@ -30,26 +30,32 @@ ImageCopy testImage(std::size_t size) {
 // One worker with everything it reports collected in the GUI thread.
 struct Download {
     explicit Download(bool answerYes = true) {
-        QObject::connect(&worker, &FirmwareDownloadWorker::messageBox, &context,
-                         [this](bool, const QString& t) { messages << t; });
-        QObject::connect(&worker, &FirmwareDownloadWorker::statusText, &context,
+        QObject::connect(&worker, &PageWorker::messageBox, &context,
+                         [this](bool, const QString& t, bool blocking) {
+                             messages << t;
+                             if (blocking)
+                                 worker.messageClosed();
+                         });
+        QObject::connect(&worker, &PageWorker::statusText, &context,
                          [this](const QString& t) { statuses << t; });
-        QObject::connect(&worker, &FirmwareDownloadWorker::busyChanged, &context,
+        QObject::connect(&worker, &PageWorker::busyChanged, &context,
                          [this](int b) { busy.push_back(b); });
-        QObject::connect(&worker, &FirmwareDownloadWorker::question, &context,
+        QObject::connect(&worker, &PageWorker::question, &context,
                          [this, answerYes](const QString& t) {
                              questions << t;
                              if (answerQuestions)
                                  worker.answerQuestion(answerYes);
                          });
-        QObject::connect(&worker, &FirmwareDownloadWorker::finished, &context,
-                         [this](int o) { outcome = o; });
+        QObject::connect(&worker, &PageWorker::finished, &context, [this](int o) { outcome = o; });
+    }
+    bool start(DownloadRequest request) {
+        return worker.start(FirmwareDownloadJob(std::move(request)));
     }
     bool waitDone(int ms = 10000) {
         return kalv::test::waitFor([this] { return outcome >= 0; }, ms);
     }
 
-    FirmwareDownloadWorker worker;
+    PageWorker worker;
     QObject context;
     QStringList messages, statuses, questions;
     std::vector<int> busy;
@@ -100,8 +106,8 @@ TEST(DownloadWorker, WholeImageArrivesAndIsVerifiedOnBothLinks) {
             SCOPED_TRACE(std::string(linkName(link)) + " " + std::to_string(size));
             Rig rig(link, streaming(), size);
             Download d;
-            ASSERT_TRUE(d.worker.start(rig.request));
-            EXPECT_FALSE(d.worker.start(rig.request)) << "one worker at a time";
+            ASSERT_TRUE(d.start(rig.request));
+            EXPECT_FALSE(d.start(rig.request)) << "one worker at a time";
             ASSERT_TRUE(d.waitDone());
             const BootloaderReport r = rig.sim.report();
             EXPECT_EQ(r.enterFrames, 1);
@@ -131,12 +137,32 @@ TEST(DownloadWorker, RefusedApplicationAnswerIsReportedAndTheWaitIsBounded) {
     o.enterAnswer = "0";
     Rig rig(SimLink::Pty, o, 64);
     Download d;
-    d.worker.start(rig.request);
+    d.start(rig.request);
     ASSERT_TRUE(d.waitDone());
     EXPECT_FALSE(rig.sim.report().bootPhase);
     EXPECT_EQ(d.messages.count("Device access Fail"), 4) << "the frame and its 3 resends";
     EXPECT_EQ(d.messages.back(), texts::kNoResponse);
     EXPECT_EQ(d.outcome, int(DownloadOutcome::NoResponse));
+}
+
+TEST(DownloadWorker, DamagedApplicationAnswerIsReportedWithoutHoldingTheWorker) {
+    // 02 50 31 03 80 (the good answer ends in 0x81), then the good P 1.
+    BootloaderOptions o = streaming();
+    o.corruptEnterAnswer = true;
+    Rig rig(SimLink::Pty, o, 64);
+    Download d;
+    QStringList blocking;
+    QObject::connect(&d.worker, &PageWorker::messageBox, &d.context,
+                     [&](bool, const QString& t, bool blocks) {
+                         if (blocks)
+                             blocking << t;
+                     });
+    d.start(rig.request);
+    ASSERT_TRUE(d.waitDone());
+    EXPECT_EQ(d.messages, (QStringList{"Device access Fail", "COMPLETE UPDATE."}));
+    EXPECT_EQ(blocking, QStringList{"COMPLETE UPDATE."}) << "the worker did not wait for the first";
+    EXPECT_TRUE(rig.sim.report().verified);
+    EXPECT_EQ(d.outcome, int(DownloadOutcome::Completed));
 }
 
 TEST(DownloadWorker, SameFirmwareQuestion) {
@@ -148,7 +174,7 @@ TEST(DownloadWorker, SameFirmwareQuestion) {
         o.storedCrc = img.crc;
         Rig rig(SimLink::Tcp, o, 80);
         Download d(yes);
-        d.worker.start(rig.request);
+        d.start(rig.request);
         ASSERT_TRUE(d.waitDone());
         EXPECT_EQ(d.questions.size(), 1);
         EXPECT_EQ(rig.sim.report().imageInfos, yes ? 1 : 0);
@@ -165,10 +191,10 @@ TEST(DownloadWorker, ClosingThePageAnswersAPendingQuestionNo) {
     Rig rig(SimLink::Tcp, o, 80);
     Download d;
     d.answerQuestions = false;
-    d.worker.start(rig.request);
+    d.start(rig.request);
     ASSERT_TRUE(kalv::test::waitFor([&] { return !d.questions.isEmpty(); }));
     d.worker.endSession();
-    d.worker.wait();
+    d.worker.join();
     EXPECT_FALSE(d.worker.isRunning());
     EXPECT_EQ(rig.sim.report().imageInfos, 0);
 }
@@ -187,7 +213,7 @@ TEST(DownloadWorker, LostAndCorruptAcknowledgementsAreResent) {
         o.corruptAckOfBlock = c.corrupt;
         Rig rig(c.link, o, 256);
         Download d;
-        d.worker.start(rig.request);
+        d.start(rig.request);
         ASSERT_TRUE(d.waitDone());
         const BootloaderReport r = rig.sim.report();
         EXPECT_EQ(r.repeatedBlocks, 1);
@@ -201,7 +227,7 @@ TEST(DownloadWorker, SlowEraseIsWaitedFor) {
     o.eraseMs = 500; // longer than the 300 ms resend period: one resend is lost in the erase
     Rig rig(SimLink::Pty, o, 256);
     Download d;
-    d.worker.start(rig.request);
+    d.start(rig.request);
     ASSERT_TRUE(d.waitDone());
     EXPECT_GT(rig.sim.report().droppedWhileErasing, 0);
     EXPECT_TRUE(rig.sim.report().verified);
@@ -213,7 +239,7 @@ TEST(DownloadWorker, SilentBootLoaderEndsWithAMessage) {
     o.silent = true;
     Rig rig(SimLink::Pty, o, 256);
     Download d;
-    d.worker.start(rig.request);
+    d.start(rig.request);
     ASSERT_TRUE(d.waitDone());
     EXPECT_EQ(rig.sim.report().infoRequests, 4) << "the info request and its 3 resends";
     EXPECT_EQ(d.messages, QStringList{texts::kNoResponse});
@@ -227,7 +253,7 @@ TEST(DownloadWorker, DisconnectMidTransferEndsWithAMessage) {
         o.disconnectAfterBlocks = 2;
         Rig rig(link, o, 1000);
         Download d;
-        d.worker.start(rig.request);
+        d.start(rig.request);
         ASSERT_TRUE(d.waitDone());
         EXPECT_EQ(d.messages, QStringList{texts::kLinkLost});
         EXPECT_EQ(d.outcome, int(DownloadOutcome::LinkLost));
@@ -243,7 +269,7 @@ TEST(DownloadWorker, StopMidTransfer) {
         Rig rig(link, o, 1000);
         rig.request.timing.resendMs = 10000;
         Download d;
-        d.worker.start(rig.request);
+        d.start(rig.request);
         ASSERT_TRUE(rig.sim.waitUntil([](const BootloaderReport& r) { return r.blocks == 2; },
                                       std::chrono::seconds(5)));
         d.worker.requestStop();
@@ -261,7 +287,7 @@ TEST(DownloadWorker, StopDuringTheSpeedSwitchSendsOnlyTheStopRecord) {
     Rig rig(SimLink::Pty, streaming(), 256);
     rig.request.waits.afterReopenMs = 400; // STOP comes before the port is in use at 115200
     Download d;
-    d.worker.start(rig.request);
+    d.start(rig.request);
     ASSERT_TRUE(kalv::test::waitFor([&] { return rig.sim.lineSpeed() == 115200u; }, 5000));
     d.worker.requestStop();
     ASSERT_TRUE(d.waitDone());
@@ -276,7 +302,7 @@ TEST(DownloadWorker, LinkThatDoesNotOpen) {
     {
         qputenv("KALV_PORT_COM9", "/nonexistent/tty");
         Download d;
-        d.worker.start(fastRequest(LinkKind::Serial, 8));
+        d.start(fastRequest(LinkKind::Serial, 8));
         ASSERT_TRUE(d.waitDone());
         EXPECT_EQ(d.messages, QStringList{"Fail To Open The Serial Port."});
         EXPECT_EQ(d.busy, std::vector<int>{0});
@@ -292,7 +318,7 @@ TEST(DownloadWorker, LinkThatDoesNotOpen) {
         r.lanPort = port;
         r.waits.connectTests = 30;
         const auto started = std::chrono::steady_clock::now();
-        d.worker.start(r);
+        d.start(r);
         ASSERT_TRUE(d.waitDone());
         EXPECT_EQ(d.messages, QStringList{"Cannot conneted Device."});
         // A refused connection is waited for like one that never answers.
@@ -306,7 +332,7 @@ TEST(DownloadWorker, BurstsLargerThanOneReadAreNotCutShort) {
     o.fillerBeforeReplies = 3000; // each reply arrives behind 3000 bytes of noise
     Rig rig(SimLink::Tcp, o, 256);
     Download d;
-    d.worker.start(rig.request);
+    d.start(rig.request);
     ASSERT_TRUE(d.waitDone());
     EXPECT_TRUE(rig.sim.report().verified);
     EXPECT_EQ(d.outcome, int(DownloadOutcome::Completed));

@@ -1,6 +1,6 @@
 // The firmware page with its real download worker against the simulated
 // boot-loader: START to the result box, the progress bar and the busy state.
-#include "download/dialog/download_thread_proc.h"
+#include "download/dialog/firmware_download.h"
 #include "download/dialog/firmwaredlg.h"
 #include "download/dialog/link_choice.h"
 #include "platform/message_box.h"
@@ -51,6 +51,9 @@ struct PageDownload : ::testing::Test {
 
     // Points the page's link at the simulator and loads an image of n bytes.
     void prepare(BootloaderSimulator& sim, int n, DownloadTiming timing = {300, 3}) {
+        prepare(page, sim, n, timing);
+    }
+    void prepare(CFirmwareDlg& page, BootloaderSimulator& sim, int n, DownloadTiming timing) {
         if (sim.tcpPort() != 0) {
             g_bLanMode = true;
             g_dwDeviceIp = 0x7F000001;
@@ -140,4 +143,26 @@ TEST_F(PageDownload, SameFirmwareAnsweredNoSendsNothing) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Existing firmware and Now is Same!!.\nDo you want to download?");
     EXPECT_EQ(sim.report().imageInfos, 0);
+}
+
+TEST_F(PageDownload, PageDestroyedWhileItsWorkerRunsEndsAndJoinsIt) {
+    for (SimLink link : {SimLink::Pty, SimLink::Tcp}) {
+        SCOPED_TRACE(link == SimLink::Pty ? "pty" : "tcp");
+        boxes.clear();
+        BootloaderOptions o;
+        o.dropAckOfBlock = 1; // the transfer waits there
+        BootloaderSimulator sim(link, o);
+        auto doomed = std::make_unique<CFirmwareDlg>();
+        prepare(*doomed, sim, 1000, {10000, 3});
+        child<QPushButton>(doomed.get(), "btnStart")->click();
+        ASSERT_TRUE(sim.waitUntil([](const BootloaderReport& r) { return r.blocks == 2; },
+                                  std::chrono::seconds(5)));
+        const auto started = std::chrono::steady_clock::now();
+        doomed.reset();
+        // The end waits are cut short, and nothing is shown for a page that went.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(g_nBusyState, BusyIdle);
+        EXPECT_EQ(sim.report().ends, 0);
+    }
 }

@@ -141,8 +141,10 @@ TEST(HexLoader, ExtendedAddressesOverlapsAndTheBootLoaderArea) {
          ":0140000042"
          "7d\n:00000001ff\n",
          0, 0x42, 8},
-        {"data after the end record is ignored",
-         dataRec(0x4000, {0x42}) + kEnd + dataRec(0x5000, {0x43}) + "garbage\r\n", 0, 0x42, 8},
+        {"data after the end record is loaded too",
+         dataRec(0x4000, {0x42}) + kEnd + dataRec(0x4010, {0x43}), 0x10, 0x43, 0x18},
+        {"data between and after two end records",
+         kEnd + dataRec(0x4000, {0x42}) + kEnd + dataRec(0x4020, {0x44}), 0x20, 0x44, 0x28},
         {"blank lines are passed over", "\r\n" + dataRec(0x4000, {0x42}) + "\n  \r\n" + kEnd, 0,
          0x42, 8},
     };
@@ -153,6 +155,51 @@ TEST(HexLoader, ExtendedAddressesOverlapsAndTheBootLoaderArea) {
         EXPECT_EQ(image.ImageBuffer[c.offset], c.value) << c.what;
         EXPECT_EQ(image.dwImageSize, c.size) << c.what;
     }
+}
+
+TEST(HexLoader, JoinedFilesLoadWhole) {
+    // A boot section and an application, each with its end record.
+    const std::string text =
+        records(0x4000, pattern(64, 1), 16) + kEnd + records(0x4100, pattern(64, 2), 16) + kEnd;
+    FirmwareImage image;
+    const auto result = parse(text, image);
+    ASSERT_EQ(result.code, HexLoadOk) << "line " << result.line;
+    EXPECT_TRUE(
+        HexLoadText(result, image)
+            .startsWith(QStringLiteral("HEX File load is ok!!.[Size : 0x000140, 320 Byte]")));
+    const auto second = pattern(64, 2);
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), image.ImageBuffer.begin() + 0x100));
+    EXPECT_TRUE(std::all_of(image.ImageBuffer.begin() + 64, image.ImageBuffer.begin() + 0x100,
+                            [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+TEST(HexLoader, FileAndTextTakeTheSamePath) {
+    // Long lines: every record followed by 1000 blanks, and one line of 600
+    // digits; a file and its text must give the same answer.
+    std::string padded;
+    for (const std::string& line : {dataRec(0x4000, {1, 2, 3}), kEnd})
+        padded += line.substr(0, line.size() - 2) + std::string(1000, ' ') + "\r\n";
+    const std::string overlong = dataRec(0x4000, {1}) + ":" + std::string(600, '0') + "\r\n" + kEnd;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const std::string& text : {padded, overlong}) {
+        const QString path = dir.filePath(QStringLiteral("long.hex"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text.data(), qint64(text.size()));
+        }
+        FirmwareImage fromText, fromFile;
+        const auto a = parse(text, fromText);
+        const auto b = LoadHexImage(path, fromFile);
+        EXPECT_EQ(a.code, b.code);
+        EXPECT_EQ(a.line, b.line);
+        EXPECT_EQ(fromText.dwImageSize, fromFile.dwImageSize);
+        EXPECT_EQ(fromText.wImageCrc, fromFile.wImageCrc);
+    }
+    FirmwareImage image;
+    EXPECT_EQ(parse(padded, image).code, HexLoadOk);
+    EXPECT_EQ(parse(overlong, image).line, 2);
 }
 
 TEST(HexLoader, FileWithoutDataInTheWindowGivesAnEmptyImage) {
@@ -195,6 +242,7 @@ TEST(HexLoader, RefusedFilesNameTheLineAndKeepThePreviousImage) {
         {"wholly beyond the window", linear(9) + dataRec(0, {1}) + kEnd, 2},
         {"a line longer than any record", good + ":" + std::string(600, '0') + "\r\n" + kEnd, 2},
         {"no end record (a cut file)", good, 0},
+        {"a damaged record after the end record", good + kEnd + ":0140100042\r\n", 3},
     };
     for (const auto& c : cases) {
         const auto result = parse(c.text, image);

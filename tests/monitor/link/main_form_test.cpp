@@ -12,10 +12,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -179,6 +181,35 @@ TEST_F(MainFormTest, HangUpClosesThePortWithOneMessage) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(child("btnConnect")->isEnabled());
     EXPECT_FALSE(form->timer1().isActive());
+}
+
+// COM1 is a link that points at the simulator; when it hangs up, the link is
+// pointed at a new one, as a device that is plugged in again.
+TEST_F(MainFormTest, HangUpNamesTheDisconnectionAndConnectWorksWhenTheDeviceIsBack) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("ttyKALV");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(sim.devicePath()), link));
+    qputenv("KALV_PORT_COM1", link.toLocal8Bit());
+    child("btnConnect")->click();
+    ASSERT_TRUE(form->comPort().isOpen());
+    sim.hangUp();
+    ASSERT_TRUE(waitFor([&] { return !form->comPort().isOpen(); }));
+    EXPECT_EQ(log().trimmed(), "Link lost, port closed: COM1 (" + link +
+                                   "): the device was disconnected or stopped answering.");
+
+    sim::MonitorSimulator back;
+    back.start();
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(back.devicePath()), link));
+    child("btnConnect")->click();
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(form->comPort().isOpen());
+    EXPECT_TRUE(form->timer1().isActive());
+    EXPECT_FALSE(child("btnConnect")->isEnabled());
+    const auto rxBefore = back.rawReceived().size();
+    form->queue(KindBattRequest);
+    EXPECT_TRUE(waitFor([&] { return back.rawReceived().size() > rxBefore; }));
+    EXPECT_EQ(log().count("Link lost"), 1);
 }
 
 TEST_F(MainFormTest, ComPortDialogOkOpensTheChosenPort) {

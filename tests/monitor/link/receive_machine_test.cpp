@@ -10,7 +10,6 @@ namespace {
 
 using kalv::test::bytes;
 
-
 // Feeds the chunks in order and returns the replies "letter:data" delivered.
 std::vector<std::string> deliver(const std::vector<QByteArray>& chunks) {
     ReceiveState rx;

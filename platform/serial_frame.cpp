@@ -1,6 +1,6 @@
-#include "monitor/link/serial_frame.h"
+#include "platform/serial_frame.h"
 
-namespace kalv::monitor {
+namespace kalv {
 
 namespace {
 int sumModulo256(QByteArrayView bytes) {
@@ -35,4 +35,4 @@ bool payloadFitsFrame(QByteArrayView payload) {
     return !payload.contains(STX) && !payload.contains(ETX);
 }
 
-} // namespace kalv::monitor
+} // namespace kalv

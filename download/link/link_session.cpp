@@ -1,0 +1,205 @@
+#include "download/link/link_session.h"
+
+#include "download/link/line_assembly.h"
+#include "download/link/session_link.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <thread>
+
+namespace kalv::download {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 2048;
+
+class Session {
+public:
+    Session(const SessionSetup& setup, SessionProtocol& protocol, SessionControl& control,
+            SessionReporter& reporter)
+        : setup_(setup), protocol_(protocol), control_(control), reporter_(reporter),
+          started_(std::chrono::steady_clock::now()) {}
+
+    SessionEnd runSerial();
+    SessionEnd runLan();
+
+private:
+    std::uint32_t now() const {
+        return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - started_)
+                                 .count());
+    }
+    bool ending() const { return finished_ || control_.closing; }
+    std::optional<std::uint32_t> apply(const SessionEffects& fx);
+    void handleStop();
+    bool receive(SessionLink& link, std::span<const std::uint8_t> bytes);
+    bool loop(SessionLink& link);
+    bool reopen(std::uint32_t baud);
+    SessionEnd notOpened(const std::string& text);
+
+    const SessionSetup& setup_;
+    SessionProtocol& protocol_;
+    SessionControl& control_;
+    SessionReporter& reporter_;
+    std::chrono::steady_clock::time_point started_;
+    SerialSessionLink* serial_ = nullptr;
+    LineAssembly lines_;
+    bool finished_ = false;
+    bool stopHandled_ = false;
+};
+
+std::optional<std::uint32_t> Session::apply(const SessionEffects& fx) {
+    // Each unit goes into the ring whole; records are far smaller than the ring.
+    if (!fx.toSend.empty())
+        control_.ring.PutTxBytes(fx.toSend.data(), fx.toSend.size());
+    if (fx.progressRange)
+        reporter_.progressRange(*fx.progressRange);
+    if (fx.progressPosition)
+        reporter_.progressPosition(*fx.progressPosition);
+    if (fx.status)
+        reporter_.status(*fx.status);
+    for (const SessionField& f : fx.fields)
+        reporter_.field(f.name, f.text);
+    for (const SessionMessage& m : fx.messages)
+        reporter_.message(m);
+    if (fx.finished)
+        finished_ = true;
+    if (fx.question) {
+        const bool yes = !control_.closing && reporter_.ask(*fx.question);
+        const auto after = apply(protocol_.Answer(yes, now()));
+        return fx.reopenAt ? fx.reopenAt : after;
+    }
+    return fx.reopenAt;
+}
+
+void Session::handleStop() {
+    if (control_.stop && !stopHandled_ && !finished_) {
+        stopHandled_ = true;
+        apply(protocol_.Stop(now()));
+    }
+}
+
+bool Session::reopen(std::uint32_t baud) {
+    serial_->close();
+    if (!PauseUnlessClosing(control_.closing, setup_.beforeReopenMs))
+        return true; // closing: the loop ends at once
+    if (!serial_->open(setup_.comPort, baud))
+        return false;
+    PauseUnlessClosing(control_.closing, setup_.afterReopenMs);
+    // A stop during the change goes first: then nothing else follows it.
+    handleStop();
+    apply(protocol_.Reopened(now()));
+    return true;
+}
+
+bool Session::receive(SessionLink& link, std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size() && !finished_; ++i) {
+        if (protocol_.WantsRawBytes()) {
+            const auto baud = apply(protocol_.RawByte(bytes[i], now()));
+            if (baud && &link == serial_ && !reopen(*baud))
+                return false;
+        } else if (lines_.PushByte(bytes[i])) {
+            apply(protocol_.LineReceived(lines_.line(), now()));
+        }
+    }
+    return true;
+}
+
+bool Session::loop(SessionLink& link) {
+    std::array<std::uint8_t, kBufferSize> nTempBuff{};
+    while (!(ending() && control_.ring.IsEmpty())) {
+        handleStop();
+        // Receiving goes before sending.
+        const std::uint32_t n = link.read(nTempBuff.data(), nTempBuff.size());
+        if (n > 0) {
+            if (!receive(link, {nTempBuff.data(), n}))
+                return false;
+            continue;
+        }
+        if (link.lost()) {
+            apply(protocol_.LinkLost());
+            break; // nothing more can go out
+        }
+        if (!control_.ring.IsEmpty()) {
+            std::array<std::uint8_t, kBufferSize> batch{};
+            const std::size_t count = control_.ring.Drain(batch.data(), batch.size());
+            if (!link.write(batch.data(), std::uint32_t(count))) {
+                apply(protocol_.LinkLost());
+                break;
+            }
+            continue;
+        }
+        apply(protocol_.IdlePass(now()));
+        if (control_.ring.IsEmpty() && !ending())
+            link.waitReadable(1);
+    }
+    return true;
+}
+
+SessionEnd Session::notOpened(const std::string& text) {
+    reporter_.message({true, text, true});
+    return SessionEnd::NotOpened;
+}
+
+SessionEnd Session::runSerial() {
+    SerialSessionLink link;
+    serial_ = &link;
+    if (!link.open(setup_.comPort, setup_.baud))
+        return notOpened(setup_.serialOpenFail);
+    control_.ring.Reset();
+    apply(protocol_.Started(now()));
+    handleStop();
+    apply(protocol_.Connected(now()));
+    const bool ok = loop(link);
+    link.close();
+    return ok ? SessionEnd::Ended : notOpened(setup_.serialOpenFail);
+}
+
+SessionEnd Session::runLan() {
+    InitSocketThreadState();
+    LanSessionLink link;
+    if (!link.LAN.OpenClient(setup_.deviceIp, setup_.lanPort))
+        return notOpened(setup_.socketOpenFail);
+    control_.ring.Reset();
+    apply(protocol_.Started(now())); // queued bytes wait in the ring for the connection
+    for (int tests = 1; !link.LAN.IsConnected(); ++tests) {
+        handleStop();
+        if (ending()) {
+            control_.ring.Reset(); // nothing reached the device
+            link.close();
+            return SessionEnd::Ended;
+        }
+        if (tests >= setup_.connectTests) {
+            link.close();
+            return notOpened(setup_.notConnected);
+        }
+        link.LAN.PumpMessage(setup_.connectStepMs);
+    }
+    apply(protocol_.Connected(now()));
+    loop(link);
+    link.close();
+    return SessionEnd::Ended;
+}
+
+} // namespace
+
+bool PauseUnlessClosing(const std::atomic<bool>& closing, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (closing)
+            return false;
+        const auto left = end - std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(5)));
+    }
+    return !closing;
+}
+
+SessionEnd RunLinkSession(const SessionSetup& setup, SessionProtocol& protocol,
+                          SessionControl& control, SessionReporter& reporter) {
+    Session session(setup, protocol, control, reporter);
+    return setup.lan ? session.runLan() : session.runSerial();
+}
+
+} // namespace kalv::download

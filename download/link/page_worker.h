@@ -1,0 +1,115 @@
+#pragma once
+// The worker of a download-tool page: one thread per page action, which runs
+// a job (usually one RunLinkSession) and reports to the page by queued
+// signals. It never touches a widget.
+//
+//   PageWorker worker;                       // a member of the page
+//   connect(&worker, &PageWorker::statusText, ui->lblStatus, &QLabel::setText);
+//   connect(&worker, &PageWorker::message, this, &Page::showMessage);    // then messageClosed()
+//   connect(&worker, &PageWorker::question, this, &Page::askUser);       // then answerQuestion()
+//   connect(&worker, &PageWorker::finished, this, &Page::workerEnded);
+//   worker.start([setup](PageWorker& w) {
+//       MyProtocol protocol;
+//       SessionControl control{w.ring(), w.stopFlag(), w.closingFlag()};
+//       RunLinkSession(setup, protocol, control, w);
+//       return 0;                            // the job's result, in finished()
+//   });
+//   worker.requestStop();                    // STOP / READ STOP
+//   worker.setInput("editValue", text);      // GUI thread: fresh values for the job,
+//   w.input("editValue");                    // read by the job at its next use
+//   ~Page: worker.endSession(); worker.join();   (the destructor does both)
+//
+// A question or a message that blocks the worker waits for the page's
+// answer; endSession() answers every pending and later question No and
+// releases every wait, so join() never needs the GUI thread.
+#include "download/link/session_protocol.h"
+#include "download/link/tx_ring.h"
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QThread;
+
+namespace kalv::download {
+
+class PageWorker : public QObject, public SessionReporter {
+    Q_OBJECT
+public:
+    using Job = std::function<int(PageWorker&)>;
+
+    explicit PageWorker(QObject* parent = nullptr);
+    ~PageWorker() override;
+
+    // Starts the job on a new thread; false while the previous one still runs.
+    bool start(Job job);
+    // The page's stop flag (STOP, READ STOP); cleared by start().
+    void requestStop() { stop_ = true; }
+    // The page goes: the session ends, questions are answered No, waits end.
+    void endSession();
+    void answerQuestion(bool yes);
+    void messageClosed();
+    bool isRunning() const { return running_; }
+    // Waits for the thread to end (no-op when none runs).
+    void join();
+    // Waits at most timeoutMs; true when no thread runs any more.
+    bool join(int timeoutMs);
+
+    TxRing& ring() { return ring_; }
+    const std::atomic<bool>& stopFlag() const { return stop_; }
+    const std::atomic<bool>& closingFlag() const { return closing_; }
+    bool closing() const { return closing_; }
+
+    // Worker thread: SessionReporter, plus what a job reports besides.
+    void status(const std::string& text) override;
+    void progressRange(int maximum) override;
+    void progressPosition(int position) override;
+    void field(const std::string& name, const std::string& text) override;
+    void message(const SessionMessage& message) override;
+    bool ask(const std::string& text) override;
+    void enable(const std::string& name, bool enabled);
+    void busy(int busyState);
+    // Sleeps ms, cut short when the page goes; false then.
+    bool pause(int ms);
+
+    // Values that the page hands its job (its edits), by name: set on the GUI
+    // thread, read on the worker thread; empty when never set.
+    void setInput(const std::string& name, std::string value);
+    std::string input(const std::string& name) const;
+
+signals:
+    void statusText(const QString& text);
+    void progressRangeChanged(int maximum);
+    void progressChanged(int position);
+    void fieldText(const QString& name, const QString& text);
+    void enabledChanged(const QString& name, bool enabled);
+    // blocking: the worker waits for messageClosed().
+    void messageBox(bool error, const QString& text, bool blocking);
+    void question(const QString& text);
+    void busyChanged(int busyState);
+    // The job's last step, with its result.
+    void finished(int result);
+
+private:
+    // Waits until the page answers (or goes); the answer, No when it went.
+    bool waitForPage();
+
+    TxRing ring_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> closing_{false};
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    std::optional<bool> answer_;
+    std::unique_ptr<QThread> thread_;
+    mutable std::mutex inputsMutex_;
+    std::map<std::string, std::string> inputs_;
+};
+
+} // namespace kalv::download

@@ -1,0 +1,16 @@
+// No caption of the download tool's windows is clipped at their default sizes.
+#include "download/dialog/aboutdlg.h"
+#include "download/dialog/kalv_2730c_downloaddlg.h"
+#include "tests/support/captions.h"
+
+#include <gtest/gtest.h>
+
+using namespace kalv;
+using namespace kalv::download;
+
+TEST(Captions, NoWindowOfTheDownloadToolClipsACaption) {
+    CKALV_2730C_DownloadDlg dialog([] { return std::vector<SSerInfo>{}; });
+    CAboutDlg about;
+    const QStringList clipped = test::clippedCaptions(&dialog) + test::clippedCaptions(&about);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
+}
