@@ -5,6 +5,7 @@
 #include "monitor/forms/set_date_form.h"
 #include "monitor/forms/set_time_form.h"
 #include "platform/message_box.h"
+#include "tests/support/captions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -182,4 +183,15 @@ TEST_F(DateBatteryForms, ATestDateThatCannotBeTakenKeepsTheFormOpen) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(boxes, std::vector<QString>{"'garb' is not a valid integer value"});
     EXPECT_EQ(text(batt, "pnlLastDate"), "");
+}
+
+TEST_F(DateBatteryForms, NoCaptionOfTheClockAndTestDateFormsIsClipped) {
+    TBattDisch batt({state, clock, [] { return QString(); }, [] {}}, nullptr);
+    TfrmDataSetCheck check(batt.logic(), nullptr);
+    TfrmSetTime clockForm(state, clock, nullptr);
+    TfrmSetDate dateForm(batt.logic(), check, state, clock, nullptr);
+    QStringList clipped;
+    for (QWidget* window : std::initializer_list<QWidget*>{&clockForm, &dateForm, &batt, &check})
+        clipped << test::clippedCaptions(window);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
 }
