@@ -138,21 +138,21 @@ void applyStream(benchmark::State& state, const std::vector<Reply>& stream, cons
 
 void ApplyRectifierStatus(benchmark::State& state) {
     applyStream(
-        state, rectifierStream(), [](TMain_Form& f, const Reply& r) { f.ShowRectifierStatus(r); },
+        state, rectifierStream(), [](TMain_Form& f, const Reply& r) { f.session().dispatch(r); },
         [](MonitorState& s, const Reply& r) { return decodeRectifierStatus(r.ReplyData, s); });
 }
 BENCHMARK(ApplyRectifierStatus)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ApplyAlarmBits(benchmark::State& state) {
     applyStream(
-        state, alarmStream(), [](TMain_Form& f, const Reply& r) { f.ShowAlarmBits(r); },
+        state, alarmStream(), [](TMain_Form& f, const Reply& r) { f.session().dispatch(r); },
         [](MonitorState& s, const Reply& r) { return decodeAlarmBits(s, s, r.ReplyData); });
 }
 BENCHMARK(ApplyAlarmBits)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ApplyUnitStatus(benchmark::State& state) {
     applyStream(
-        state, unitStream(), [](TMain_Form& f, const Reply& r) { f.ShowUnitStatus(r); },
+        state, unitStream(), [](TMain_Form& f, const Reply& r) { f.session().dispatch(r); },
         [](MonitorState& s, const Reply& r) { return decodeUnitStatus(s, s, r.ReplyData); });
 }
 BENCHMARK(ApplyUnitStatus)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -72,16 +72,8 @@ int lowTempCode(int celsius) {
 
 AlarmSetting::AlarmSetting() {
     cbbBLT.items = cbbBLT2.items = kLowTempItems;
-    for (RadioModel* r : {&rgBR1, &rgBF1, &rgBR2, &rgBF2, &rgBPB})
-        r->items = QStringList{"ON", "OFF"};
-    for (RadioModel* r : {&rgAC1, &rgAC2, &rgRM1, &rgRM2, &rgRM3, &rgRM4})
-        r->items = QStringList{"IN", "OUT"};
     rgAC1.onClick = [this] { rgAC1Click(); };
     rgAC2.onClick = [this] { rgAC2Click(); };
-}
-
-std::array<CheckModel*, 8> AlarmSetting::enableBoxes() {
-    return {&cbDCOV, &cbDCLV, &cbBAT_LV, &cbDCOV_SD, &cbBHT, &cbBLT, &cbBHT2, &cbBLT2};
 }
 
 void AlarmSetting::FormCreate(const MonitorState& s) {
@@ -100,10 +92,10 @@ void AlarmSetting::FormCreate(const MonitorState& s) {
     presetRadio(rgBPB, s.BattTemp1Installed);
     presetRadio(rgAC1, s.AcUpperInstalled);
     presetRadio(rgAC2, s.AcLowerInstalled);
-    presetRadio(rgRM1, s.Rm1Installed);
-    presetRadio(rgRM2, s.Rm2Installed);
-    presetRadio(rgRM3, s.Rm3Installed);
-    presetRadio(rgRM4, s.Rm4Installed);
+    presetRadio(rgRM1, s.RmInstalled[0]);
+    presetRadio(rgRM2, s.RmInstalled[1]);
+    presetRadio(rgRM3, s.RmInstalled[2]);
+    presetRadio(rgRM4, s.RmInstalled[3]);
     cbbBHT.items = cbbBHT2.items = highTempItems();
     presetFrom(cbbBHT, s.Batt1HighTemp, 35);
     presetFrom(cbbBHT2, s.Batt2HighTemp, 35);
@@ -140,8 +132,7 @@ std::optional<QString> AlarmSetting::btnSettingClick(MonitorState& s) {
         return w.error();
     if (auto refused = queueCommand(s, KindAlarm, w.payload()))
         return refused;
-    for (CheckModel* box : enableBoxes())
-        box->checked = false;
+    setAllChecks(false); // the eight enable boxes
     return std::nullopt;
 }
 
@@ -157,15 +148,6 @@ void AlarmSetting::BitBtn3Click() {
     for (RadioModel* r :
          {&rgBR1, &rgBF1, &rgBR2, &rgBF2, &rgBPB, &rgAC1, &rgAC2, &rgRM1, &rgRM2, &rgRM3, &rgRM4})
         r->setItemIndex(1);
-}
-
-void AlarmSetting::btnSeletAllClick() {
-    for (CheckModel* box : enableBoxes())
-        box->checked = true;
-}
-
-void AlarmSetting::btnExitClick(MonitorState& s) {
-    returnToIdle(s);
 }
 
 void AlarmSetting::rgAC1Click() {

@@ -1,9 +1,9 @@
 #pragma once
-// TfrmAlarm, the alarm setting form: shows the alarm setting logic and
-// runs its handlers.
+// TfrmAlarm, the alarm setting form: the alarm setting logic on the
+// setting-dialog base.
 #include "monitor/forms/alarm_setting.h"
+#include "monitor/forms/setting_dialog_form.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
@@ -12,30 +12,17 @@ class TfrmAlarm;
 
 namespace kalv::monitor {
 
-class ControlBinding;
-class TMain_Form;
-
-class TfrmAlarm : public QDialog {
+class TfrmAlarm : public SettingDialog {
     Q_OBJECT
 public:
-    explicit TfrmAlarm(TMain_Form& main);
+    TfrmAlarm(MonitorSession& session, QWidget* parent);
     ~TfrmAlarm() override;
 
     AlarmSetting& logic() { return logic_; }
 
-    void FormCreate();
-    void btnSettingClick();
-    void btnSeletAllClick();
-    void BitBtn3Click();
-    void btnExitClick();
-
 private:
-    void bindControls();
-
-    TMain_Form& main_;
-    std::unique_ptr<Ui::TfrmAlarm> ui_;
     AlarmSetting logic_;
-    ControlBinding* binding_;
+    std::unique_ptr<Ui::TfrmAlarm> ui_;
 };
 
 } // namespace kalv::monitor

@@ -1,12 +1,10 @@
 #pragma once
-// TBattDisch, the battery discharge-test form: shows the battery-test logic
-// and runs its handlers. One instance lives for the whole run; its 1 s timer
+// TBattDisch, the battery discharge-test form: a setting dialog over the
+// battery-test logic. One instance lives for the whole run; its 1 s timer
 // shows the controller's record when it arrives.
 #include "monitor/forms/batt_disch_set.h"
-#include "platform/date_routines.h"
+#include "monitor/forms/setting_dialog_form.h"
 
-#include <QDialog>
-#include <functional>
 #include <memory>
 
 class QTimer;
@@ -17,20 +15,14 @@ class TBattDisch;
 
 namespace kalv::monitor {
 
-class ControlBinding;
 class TfrmDataSetCheck;
 class TfrmSetDate;
 
-class TBattDisch : public QDialog {
+class TBattDisch : public SettingDialog {
     Q_OBJECT
 public:
-    struct Links {
-        MonitorState& state;
-        const Clock& clock;
-        std::function<QString()> initialChargeTime; // the main form's pnlInitial_Time
-        std::function<void()> closeAlert;           // closes the battery-alert window
-    };
-    TBattDisch(Links links, QWidget* parent);
+    // Takes the session's battery-test records: each one switches the display on.
+    TBattDisch(MonitorSession& session, QWidget* parent);
     ~TBattDisch() override;
 
     BattDischSet& logic() { return logic_; }
@@ -42,11 +34,9 @@ public:
     // The main form's "Battery Discharge": asks for the record, starts the
     // display and shows the form modally.
     void openForRecord();
-
     // Switches the display on (also when a record arrives while the form is closed).
     void startTimer1();
 
-    void FormCreate();
     void Timer1Timer();
     void cbBoxBattTypeChange();
     void IntervalBoxChange();
@@ -55,19 +45,17 @@ public:
     void edtDTCapaChange();
     void btnDTsetClick();
     void btnTestDateSetClick();
-    void btnSettingClick();
-    void btnExitClick();
-    // Every way of closing runs FormClose.
+    // Every way of closing runs FormClose and stops the display.
     void done(int result) override;
 
 private:
-    void bindControls();
-    void push();
+    void bindHandlers();
+    // The setting dialog's controls, then the colours and enabled states.
+    void showAll();
+    void closeAlertAfterSave();
 
-    Links links_;
     std::unique_ptr<Ui::TBattDisch> ui_;
     BattDischSet logic_;
-    ControlBinding* binding_;
     QTimer* Timer1;
     TfrmDataSetCheck* check_ = nullptr;
     TfrmSetDate* frmSetDate_ = nullptr;

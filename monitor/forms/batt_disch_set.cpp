@@ -49,13 +49,10 @@ QByteArray itemCode(const ComboModel& combo) {
 } // namespace
 
 BattDischSet::BattDischSet() {
-    IntervalBox.items = {QStringLiteral("12"), QStringLiteral("24")};
+    pnlRate = QStringLiteral("86");
     IntervalBox.setItemIndex(1);
-    cbBoxBattType.items = {QStringLiteral("M12V90FT"), QStringLiteral("M12V155FT")};
     cbBoxBattType.setText(QStringLiteral("M12V90FT"));
-    cbbBankQty.items = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
     cbbBankQty.setItemIndex(1);
-    rgMDch.items = {QStringLiteral("ON"), QStringLiteral("OFF")};
 }
 
 void BattDischSet::FormCreate(const MonitorState& s) {
@@ -207,7 +204,7 @@ void BattDischSet::setRatedCapacity() {
 void BattDischSet::cbbBankQtyChange() {
     const bool banks = cbbBankQty.itemIndex != 0;
     setRatedCapacity();
-    edtDT.enabled = edtDTCapa.enabled = btnTestDateSetEnabled = banks;
+    capacityEditsEnabled = btnTestDateSetEnabled = banks;
     if (banks)
         RecalcCapacity();
     else
@@ -364,6 +361,7 @@ std::optional<QString> BattDischSet::btnSettingClick(MonitorState& s) {
     if (auto refused = queueCommand(s, KindBattSettings, w.payload()))
         return refused;
     s.BattAlertShown = false;
+    alertToClose = true;
     return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 // battery-test record ('L'), evaluates a test into a health verdict with the
 // next-test and replace-by dates, and builds the 22-digit record that "Save"
 // stores back ('G').
-#include "monitor/forms/form_controls.h"
+#include "monitor/forms/setting_logic.h"
 #include "monitor/link/monitor_state.h"
 #include "monitor/link/record_view.h"
 
@@ -24,11 +24,6 @@ struct RecommendationModel {
     Shade fontColour = Shade::Black;
 };
 
-struct EditModel {
-    QString text;
-    bool enabled = true;
-};
-
 // Dates that the test-date form holds back while an early test date waits
 // for confirmation; they live for the whole run.
 struct PendingTestDates {
@@ -37,27 +32,36 @@ struct PendingTestDates {
     QString PendingReplaceDate;
 };
 
-class BattDischSet {
+class BattDischSet : public SettingLogic {
 public:
     BattDischSet();
 
-    QString pnlLastDate, pnlNextDate, pnlNextTestDate;
-    ComboModel IntervalBox;   // "12", "24" ("--" in health states 2 and 3)
-    ComboModel cbBoxBattType; // "M12V90FT", "M12V155FT"
-    ComboModel cbbBankQty;    // "0", "1", "2"
-    bool btnTestDateSetEnabled = true;
-    RadioModel rgMDch; // "ON", "OFF"
-    QString pnlRate = QStringLiteral("86");
-    EditModel edtDT, edtDTCapa;
+    QString& pnlLastDate = label("pnlLastDate");
+    QString& pnlNextDate = label("pnlNextDate");
+    QString& pnlNextTestDate = label("pnlNextTestDate");
+    QString& pnlRate = label("pnlRate");
+    // "12", "24" ("--" in health states 2 and 3)
+    ComboModel& IntervalBox = combo("IntervalBox", {QStringLiteral("12"), QStringLiteral("24")});
+    ComboModel& cbBoxBattType =
+        combo("cbBoxBattType", {QStringLiteral("M12V90FT"), QStringLiteral("M12V155FT")});
+    ComboModel& cbbBankQty =
+        combo("cbbBankQty", {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    RadioModel& rgMDch = radio("rgMDch", {QStringLiteral("ON"), QStringLiteral("OFF")});
+    EditModel& edtDT = edit("edtDT");
+    EditModel& edtDTCapa = edit("edtDTCapa");
+    // Panels and labels with colours, and enabled states (shown by the view).
     PanelModel pnlRateCapa, pnlCapaPrev;
+    bool capacityEditsEnabled = true; // edtDT and edtDTCapa
+    bool btnTestDateSetEnabled = true;
     RecommendationModel LabGood, Lab12Month, LabCapaLow;
     bool Timer1Enabled = false;
+    bool alertToClose = false; // a Save was queued: the view closes the alert window
 
     int BattHealthState = 0;   // 0 no verdict, 1 good, 2 degraded, 3 capacity low
     QByteArray LastBattRecord; // the record last shown
     PendingTestDates pending;
 
-    void FormCreate(const MonitorState& s);
+    void FormCreate(const MonitorState& s) override;
     // The main form's "Battery Discharge": asks for the record and starts the display.
     void open(MonitorState& s);
     // Asks for the record again while it is awaited and the request slot is
@@ -71,11 +75,13 @@ public:
     void btnDTsetClick();
     // Returns the error of a last-test date that cannot be read or moved on.
     std::optional<QString> IntervalBoxChange();
-    // Builds and queues the 'G' record and clears BattAlertShown (the caller
+    // Builds and queues the 'G' record and clears BattAlertShown (the view
     // closes the alert window). Returns the refusal or error; nothing is
     // queued then.
-    std::optional<QString> btnSettingClick(MonitorState& s);
-    void FormClose() { Timer1Enabled = false; }
+    std::optional<QString> btnSettingClick(MonitorState& s) override;
+    // Exit and closing leave the request slot alone; closing stops the display.
+    void btnExitClick(MonitorState&) override {}
+    void FormClose(MonitorState&) override { Timer1Enabled = false; }
 
     void ClearResults();
     void RecalcCapacity();

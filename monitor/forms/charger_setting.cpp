@@ -21,17 +21,7 @@ int bitIf(const CheckModel& box, int bit) {
 } // namespace
 
 ChargerSetting::ChargerSetting() {
-    cbBoxCH_Mode.items = QStringList{"Float", "Boost"};
-    cbBoxBoost_Entry.items = QStringList{"10%", "20%", "30%"};
-    cbAF_MD.items = QStringList{"OFF", "ON"};
-    rgCH_Limit.items = QStringList{"OFF", "ON"};
     rgCH_Limit.onClick = [this] { rgCH_LimitClick(); };
-}
-
-std::array<CheckModel*, 17> ChargerSetting::enableBoxes() {
-    return {&cbFL,    &cbCH_Mode, &cbBoost_En, &cbCH_Limit, &cbLVD,    &cbLVD_T,
-            &cbEQ,    &cbEQ_A,    &cbEQ_End_A, &cbEQT,      &cbEQ_Day, &cbAF,
-            &cbAFD_T, &cbAFD_V,   &cbDCHT,     &cbDCHARM,   &cbDCHABT};
 }
 
 void ChargerSetting::FormCreate(const MonitorState& s) {
@@ -113,8 +103,7 @@ std::optional<QString> ChargerSetting::btnSettingClick(MonitorState& s) {
         return w.error();
     if (auto refused = queueCommand(s, KindCharger, w.payload()))
         return refused;
-    for (CheckModel* box : enableBoxes())
-        box->checked = false;
+    setAllChecks(false); // every box of the form is an enable box
     return std::nullopt;
 }
 
@@ -130,19 +119,6 @@ void ChargerSetting::BitBtn3Click(const MonitorState& s) {
     cbDCH_ARM.setItemIndex(8);
     cbDCH_ABT.setItemIndex(8);
     cbBoxBoost_Entry.setItemIndex(0);
-}
-
-void ChargerSetting::btnSeletAllClick() {
-    for (CheckModel* box : enableBoxes())
-        box->checked = true;
-}
-
-void ChargerSetting::btnExitClick(MonitorState& s) {
-    returnToIdle(s);
-}
-
-void ChargerSetting::FormClose(MonitorState& s) {
-    returnToIdleIfPaused(s);
 }
 
 void ChargerSetting::rgCH_LimitClick() {

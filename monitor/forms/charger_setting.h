@@ -1,46 +1,59 @@
 #pragma once
 // The charger setting form as logic: charger values pre-filled from the
 // cached device state, into the 54-digit charger setting payload ('O').
-#include "monitor/forms/form_controls.h"
-#include "monitor/link/monitor_state.h"
+#include "monitor/forms/setting_logic.h"
 
 #include <QByteArray>
-#include <array>
 #include <optional>
 
 namespace kalv::monitor {
 
-class ChargerSetting {
+class ChargerSetting : public SettingLogic {
 public:
     ChargerSetting();
-    ChargerSetting(const ChargerSetting&) = delete; // the radio handler holds this
-    ChargerSetting& operator=(const ChargerSetting&) = delete;
 
     // Value controls (the last five lie in the hidden group boxes).
-    ComboModel cbFLV, cbBoxCH_Mode, cbBoxBoost_Entry, cbCHLimit, cbLVD_V, cbLVD_Time;
-    ComboModel cbAF_MD, cbDCH_T, cbDCH_ARM, cbDCH_ABT;
-    RadioModel rgCH_Limit; // "OFF", "ON"
+    ComboModel& cbFLV = combo("cbFLV");
+    ComboModel& cbBoxCH_Mode = combo("cbBoxCH_Mode", {"Float", "Boost"});
+    ComboModel& cbBoxBoost_Entry = combo("cbBoxBoost_Entry", {"10%", "20%", "30%"});
+    ComboModel& cbCHLimit = combo("cbCHLimit");
+    ComboModel& cbLVD_V = combo("cbLVD_V");
+    ComboModel& cbLVD_Time = combo("cbLVD_Time");
+    ComboModel& cbAF_MD = combo("cbAF_MD", {"OFF", "ON"});
+    ComboModel& cbDCH_T = combo("cbDCH_T");
+    ComboModel& cbDCH_ARM = combo("cbDCH_ARM");
+    ComboModel& cbDCH_ABT = combo("cbDCH_ABT");
+    RadioModel& rgCH_Limit = radio("rgCH_Limit", {"OFF", "ON"});
     // Enable boxes, the hidden ones included.
-    CheckModel cbFL, cbCH_Mode, cbBoost_En, cbCH_Limit, cbLVD, cbLVD_T;
-    CheckModel cbEQ, cbEQ_A, cbEQ_End_A, cbEQT, cbEQ_Day, cbAF, cbAFD_T, cbAFD_V;
-    CheckModel cbDCHT, cbDCHARM, cbDCHABT;
-    QString LabTemp, BL_Label; // label captions
+    CheckModel& cbFL = check("cbFL");
+    CheckModel& cbCH_Mode = check("cbCH_Mode");
+    CheckModel& cbBoost_En = check("cbBoost_En");
+    CheckModel& cbCH_Limit = check("cbCH_Limit");
+    CheckModel& cbLVD = check("cbLVD");
+    CheckModel& cbLVD_T = check("cbLVD_T");
+    CheckModel& cbEQ = check("cbEQ");
+    CheckModel& cbEQ_A = check("cbEQ_A");
+    CheckModel& cbEQ_End_A = check("cbEQ_End_A");
+    CheckModel& cbEQT = check("cbEQT");
+    CheckModel& cbEQ_Day = check("cbEQ_Day");
+    CheckModel& cbAF = check("cbAF");
+    CheckModel& cbAFD_T = check("cbAFD_T");
+    CheckModel& cbAFD_V = check("cbAFD_V");
+    CheckModel& cbDCHT = check("cbDCHT");
+    CheckModel& cbDCHARM = check("cbDCHARM");
+    CheckModel& cbDCHABT = check("cbDCHABT");
+    // Label captions.
+    QString& LabTemp = label("LabTemp");
+    QString& BL_Label = label("BL_Label");
 
-    void FormCreate(const MonitorState& s);
-    // Builds and queues the payload; returns the error to show, if any.
-    std::optional<QString> btnSettingClick(MonitorState& s);
-    void BitBtn3Click(const MonitorState& s);
-    void btnSeletAllClick();
-    void btnExitClick(MonitorState& s);
-    void FormClose(MonitorState& s);
+    void FormCreate(const MonitorState& s) override;
+    std::optional<QString> btnSettingClick(MonitorState& s) override;
+    void BitBtn3Click(const MonitorState& s) override;
     void rgCH_LimitClick();
 
     // The payload of the current controls: an error when a text does not
     // convert or a value has no place in its field (see PayloadWriter).
     PayloadWriter payload() const;
-
-private:
-    std::array<CheckModel*, 17> enableBoxes();
 };
 
 } // namespace kalv::monitor

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace kalv::monitor {
@@ -55,6 +56,15 @@ void ControlBinding::radio(RadioModel& model, RadioGroupWidget* widget, int colu
 
 void ControlBinding::label(QString& caption, QLabel* widget) {
     pushers_.push_back([&caption, widget] { widget->setText(caption); });
+}
+
+void ControlBinding::edit(EditModel& model, QLineEdit* widget) {
+    connect(widget, &QLineEdit::textChanged, this,
+            [&model](const QString& text) { model.text = text; });
+    pushers_.push_back([&model, widget] {
+        const QSignalBlocker block(widget);
+        widget->setText(model.text);
+    });
 }
 
 void ControlBinding::push() {

@@ -2,7 +2,7 @@
 // Ties a form's control states to its widgets: the user's picks, typing,
 // ticks and radio clicks go into the states, and push() shows the states
 // again after a handler changed them.
-#include "monitor/forms/form_controls.h"
+#include "monitor/forms/setting_logic.h"
 
 #include <QObject>
 #include <functional>
@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 
 namespace kalv::monitor {
 
@@ -25,6 +26,7 @@ public:
     // Items are taken from the state; a user's click runs its handler.
     void radio(RadioModel& model, RadioGroupWidget* widget, int columns = 2);
     void label(QString& caption, QLabel* widget);
+    void edit(EditModel& model, QLineEdit* widget);
 
     void push();
 

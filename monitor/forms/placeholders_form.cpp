@@ -1,20 +1,20 @@
 #include "monitor/forms/placeholders_form.h"
 
 #include "monitor/link/form_look_widget.h"
-#include "monitor/link/main_form.h"
-#include "monitor/link/scheduler.h"
+#include "monitor/link/monitor_session.h"
 
 namespace kalv::monitor {
 
-PlaceholderForm::PlaceholderForm(TMain_Form& main, const char* className, const QString& caption)
-    : QDialog(&main), main_(main) {
+PlaceholderForm::PlaceholderForm(MonitorSession& session, QWidget* parent, const char* className,
+                                 const QString& caption)
+    : QDialog(parent), session_(session) {
     setObjectName(QString::fromLatin1(className));
     setWindowTitle(caption);
     applyFormLook(this);
 }
 
 void PlaceholderForm::done(int result) {
-    returnToIdleIfPaused(main_.state());
+    session_.returnToIdleIfPaused();
     QDialog::done(result);
 }
 

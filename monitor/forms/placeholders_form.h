@@ -8,23 +8,25 @@
 
 namespace kalv::monitor {
 
-class TMain_Form;
+class MonitorSession;
 
 class PlaceholderForm : public QDialog {
 public:
-    PlaceholderForm(TMain_Form& main, const char* className, const QString& caption);
+    PlaceholderForm(MonitorSession& session, QWidget* parent, const char* className,
+                    const QString& caption);
 
     // Closing returns the scheduler to idle while it is still paused for this dialog.
     void done(int result) override;
 
 private:
-    TMain_Form& main_;
+    MonitorSession& session_;
 };
 
 #define KALV_PLACEHOLDER_FORM(Class, Caption)                                                      \
     class Class : public PlaceholderForm {                                                         \
     public:                                                                                        \
-        explicit Class(TMain_Form& main) : PlaceholderForm(main, #Class, Caption) {}               \
+        Class(MonitorSession& session, QWidget* parent)                                            \
+            : PlaceholderForm(session, parent, #Class, Caption) {}                                 \
     };
 
 KALV_PLACEHOLDER_FORM(TfrmInitial, "History Clear")

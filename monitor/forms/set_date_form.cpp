@@ -2,6 +2,7 @@
 
 #include "monitor/forms/date_controls_widget.h"
 #include "monitor/link/form_look_widget.h"
+#include "monitor/link/monitor_session.h"
 #include "platform/message_box.h"
 #include "ui_data_set_check_form.h"
 #include "ui_set_date_form.h"
@@ -41,9 +42,9 @@ void TfrmDataSetCheck::NoClick() {
     reject();
 }
 
-TfrmSetDate::TfrmSetDate(BattDischSet& batt, TfrmDataSetCheck& check, MonitorState& state,
-                         const Clock& clock, QWidget* parent)
-    : QDialog(parent), batt_(batt), check_(check), state_(state), clock_(clock),
+TfrmSetDate::TfrmSetDate(BattDischSet& batt, TfrmDataSetCheck& check, MonitorSession& session,
+                         QWidget* parent)
+    : QDialog(parent), batt_(batt), check_(check), session_(session), state_(session.state()),
       ui_(std::make_unique<Ui::TfrmSetDate>()) {
     ui_->setupUi(this);
     applyFormLook(this);
@@ -66,17 +67,17 @@ void TfrmSetDate::FormCreate() {
 }
 
 void TfrmSetDate::FormActivate() {
-    logic_.FormActivate(clock_.now());
+    logic_.FormActivate(session_.clock().now());
     binding_->push();
 }
 
 void TfrmSetDate::Button1Click() {
-    logic_.Button1Click(clock_.now());
+    logic_.Button1Click(session_.clock().now());
     binding_->push();
 }
 
 void TfrmSetDate::btnDchTimeSetClick() {
-    logic_.btnDchTimeSetClick(clock_.now());
+    logic_.btnDchTimeSetClick(session_.clock().now());
     binding_->push();
 }
 

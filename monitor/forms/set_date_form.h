@@ -3,7 +3,6 @@
 // confirms an early test date. The date form is created anew by each "End
 // date Set"; the box lives for the whole run.
 #include "monitor/forms/set_date.h"
-#include "platform/date_routines.h"
 
 #include <QDialog>
 #include <memory>
@@ -16,6 +15,7 @@ class TfrmDataSetCheck;
 namespace kalv::monitor {
 
 class DateControlsBinding;
+class MonitorSession;
 
 class TfrmDataSetCheck : public QDialog {
     Q_OBJECT
@@ -40,8 +40,8 @@ private:
 class TfrmSetDate : public QDialog {
     Q_OBJECT
 public:
-    TfrmSetDate(BattDischSet& batt, TfrmDataSetCheck& check, MonitorState& state,
-                const Clock& clock, QWidget* parent);
+    TfrmSetDate(BattDischSet& batt, TfrmDataSetCheck& check, MonitorSession& session,
+                QWidget* parent);
     ~TfrmSetDate() override;
 
     SetDate& logic() { return logic_; }
@@ -61,8 +61,8 @@ protected:
 private:
     BattDischSet& batt_;
     TfrmDataSetCheck& check_;
+    MonitorSession& session_;
     MonitorState& state_;
-    const Clock& clock_;
     std::unique_ptr<Ui::TfrmSetDate> ui_;
     SetDate logic_;
     DateControlsBinding* binding_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "monitor/forms/date_controls_widget.h"
 #include "monitor/link/form_look_widget.h"
+#include "monitor/link/monitor_session.h"
 #include "platform/message_box.h"
 #include "ui_set_time_form.h"
 
@@ -9,8 +10,9 @@
 
 namespace kalv::monitor {
 
-TfrmSetTime::TfrmSetTime(MonitorState& state, const Clock& clock, QWidget* parent)
-    : QDialog(parent), state_(state), clock_(clock), ui_(std::make_unique<Ui::TfrmSetTime>()) {
+TfrmSetTime::TfrmSetTime(MonitorSession& session, QWidget* parent)
+    : QDialog(parent), session_(session), state_(session.state()),
+      ui_(std::make_unique<Ui::TfrmSetTime>()) {
     ui_->setupUi(this);
     applyFormLook(this);
     FormCreate();
@@ -45,17 +47,17 @@ void TfrmSetTime::FormCreate() {
 }
 
 void TfrmSetTime::FormActivate() {
-    logic_.FormActivate(clock_.now());
+    logic_.FormActivate(session_.clock().now());
     binding_->push();
 }
 
 void TfrmSetTime::Button1Click() {
-    logic_.Button1Click(clock_.now());
+    logic_.Button1Click(session_.clock().now());
     binding_->push();
 }
 
 void TfrmSetTime::btnDchTimeSetClick() {
-    logic_.btnDchTimeSetClick(clock_.now());
+    logic_.btnDchTimeSetClick(session_.clock().now());
     binding_->push();
 }
 

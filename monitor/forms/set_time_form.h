@@ -2,7 +2,6 @@
 // TfrmSetTime, the clock form: shows the clock logic and runs its handlers.
 // Created anew by each press of the main form's Clock button.
 #include "monitor/forms/set_time.h"
-#include "platform/date_routines.h"
 
 #include <QDialog>
 #include <memory>
@@ -14,11 +13,12 @@ class TfrmSetTime;
 namespace kalv::monitor {
 
 class DateControlsBinding;
+class MonitorSession;
 
 class TfrmSetTime : public QDialog {
     Q_OBJECT
 public:
-    TfrmSetTime(MonitorState& state, const Clock& clock, QWidget* parent);
+    TfrmSetTime(MonitorSession& session, QWidget* parent);
     ~TfrmSetTime() override;
 
     SetTime& logic() { return logic_; }
@@ -42,8 +42,8 @@ protected:
 private:
     void bindControls();
 
+    MonitorSession& session_;
     MonitorState& state_;
-    const Clock& clock_;
     std::unique_ptr<Ui::TfrmSetTime> ui_;
     SetTime logic_;
     DateControlsBinding* binding_ = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
-// TfrmSetting, the charger setting form: shows the charger setting logic and
-// runs its handlers.
+// TfrmSetting, the charger setting form: the charger setting logic on the
+// setting-dialog base.
 #include "monitor/forms/charger_setting.h"
+#include "monitor/forms/setting_dialog_form.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
@@ -12,37 +12,23 @@ class TfrmSetting;
 
 namespace kalv::monitor {
 
-class ControlBinding;
-class TMain_Form;
-
-class TfrmSetting : public QDialog {
+class TfrmSetting : public SettingDialog {
     Q_OBJECT
 public:
-    explicit TfrmSetting(TMain_Form& main);
+    TfrmSetting(MonitorSession& session, QWidget* parent);
     ~TfrmSetting() override;
 
     ChargerSetting& logic() { return logic_; }
 
-    void FormCreate();
-    void btnSettingClick();
-    void btnSeletAllClick();
-    void BitBtn3Click();
-    void btnExitClick();
     // Bound to no control: Cancel would return the scheduler to idle without
     // closing; the other two do nothing.
     void BitBtnCancelClick();
     void Rect1Click() {}
     void rgCH_Mode_SetClick() {}
-    // Every way of closing the form runs FormClose.
-    void done(int result) override;
 
 private:
-    void bindControls();
-
-    TMain_Form& main_;
-    std::unique_ptr<Ui::TfrmSetting> ui_;
     ChargerSetting logic_;
-    ControlBinding* binding_;
+    std::unique_ptr<Ui::TfrmSetting> ui_;
 };
 
 } // namespace kalv::monitor

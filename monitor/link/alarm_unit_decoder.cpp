@@ -10,8 +10,11 @@ namespace kalv::monitor {
 
 namespace {
 
-QString numbered(const char* stem, int n) {
-    return QLatin1String(stem) + QString::number(n);
+constexpr std::size_t kUnits = 4;
+
+// The name of unit index u's control: the stem and the unit's number.
+QString numbered(const char* stem, std::size_t u) {
+    return QLatin1String(stem) + QString::number(u + 1);
 }
 
 void lamp(RecordView& v, const QString& name, Lamp colour) {
@@ -68,19 +71,19 @@ void batteryLamps(RecordView& v, AlarmCache& a, const DeviceCache& dev, const Al
 }
 
 void shelfAndUnitLamps(RecordView& v, AlarmCache& a, const AlarmDigits& c) {
-    for (int n = 1; n <= 4; ++n) {
-        a.rmInstalled(n) = c.bit(11, 1 << (n - 1));
-        show(v, numbered("pnlRM", n), inOut(a.rmInstalled(n)));
+    for (std::size_t u = 0; u < kUnits; ++u) {
+        a.RmInstalled[u] = c.bit(11, 1 << u);
+        show(v, numbered("pnlRM", u), inOut(a.RmInstalled[u]));
     }
     a.AcUpperInstalled = c.bit(12, 4);
     show(v, "pnlAC1", inOut(a.AcUpperInstalled));
     a.AcLowerInstalled = c.bit(12, 8);
     show(v, "pnlAC2", inOut(a.AcLowerInstalled));
-    for (int n = 1; n <= 4; ++n) {
-        const int mask = 1 << (n - 1);
-        const bool absent = c.bit(4, mask) || a.shelfOfUnit(n) == 0;
-        a.unitPresent(n) = absent ? 0 : 1;
-        lamp(v, numbered("UF", n), absent ? Lamp::Gray : c.lamp(3, mask));
+    for (std::size_t u = 0; u < kUnits; ++u) {
+        const int mask = 1 << u;
+        const bool absent = c.bit(4, mask) || a.shelfOfUnit(u) == 0;
+        a.UnitPresent[u] = absent ? 0 : 1;
+        lamp(v, numbered("UF", u), absent ? Lamp::Gray : c.lamp(3, mask));
     }
     lamp(v, "AF_U", a.AcUpperInstalled ? c.lamp(7, 8) : Lamp::Gray);
     lamp(v, "AF_L", a.AcLowerInstalled ? c.lamp(8, 1) : Lamp::Gray);
@@ -111,9 +114,9 @@ std::optional<int> nextNumber(QByteArray& rest, int width, const QString& what, 
     }
 }
 
-void unitLamps(RecordView& v, AlarmCache& a, const DeviceCache& dev, int n, int bits) {
-    const auto set = [&](const char* stem, Lamp colour) { lamp(v, numbered(stem, n), colour); };
-    if (a.unitPresent(n) != 1 || a.shelfOfUnit(n) != 1) {
+void unitLamps(RecordView& v, AlarmCache& a, const DeviceCache& dev, std::size_t u, int bits) {
+    const auto set = [&](const char* stem, Lamp colour) { lamp(v, numbered(stem, u), colour); };
+    if (a.UnitPresent[u] != 1 || a.shelfOfUnit(u) != 1) {
         for (const char* stem : {"UV", "FF", "OT", "OV", "OC", "AF", "SD", "DR"})
             set(stem, Lamp::Gray);
         return;
@@ -122,17 +125,17 @@ void unitLamps(RecordView& v, AlarmCache& a, const DeviceCache& dev, int n, int 
     set("OT", bitLamp(bits & 0x20));
     set("OV", bitLamp(bits & 0x10));
     const bool boostCharging =
-        dev.ChargeMode == 2 && dev.BattCurrentSign == "+" && a.unitDcVolt(n) < 540;
+        dev.ChargeMode == 2 && dev.BattCurrentSign == "+" && a.UnitDcVolt[u] < 540;
     set("OC", boostCharging ? Lamp::Gray : bitLamp(bits & 0x08));
-    const bool acVoltOk = a.unitAcVolt(n) > 200;
+    const bool acVoltOk = a.UnitAcVolt[u] > 200;
     if (bits & 0x04) {
-        a.unitAcFail(n) = 1;
+        a.UnitAcFail[u] = 1;
         set("AF", Lamp::Red);
         set("UV", Lamp::Red);
         set("SD", Lamp::Red);
         set("DR", acVoltOk ? Lamp::Lime : Lamp::Red);
     } else {
-        a.unitAcFail(n) = 0;
+        a.UnitAcFail[u] = 0;
         set("AF", Lamp::Lime);
         set("DR", acVoltOk ? Lamp::Lime : bitLamp(bits & 0x01));
         set("UV", bitLamp(bits & 0x80));
@@ -169,34 +172,34 @@ RecordView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const 
 RecordView decodeUnitStatus(AlarmCache& a, const DeviceCache& device, const QByteArray& data) {
     RecordView v;
     QByteArray rest = data.left(kUnitStatusLength);
-    for (int n = 1; n <= 4; ++n) {
-        const auto volt = nextNumber(rest, 3, numbered("DC voltage of unit ", n), v, decimalField);
+    for (std::size_t u = 0; u < kUnits; ++u) {
+        const auto volt = nextNumber(rest, 3, numbered("DC voltage of unit ", u), v, decimalField);
         if (!volt)
             return v;
-        a.unitDcVolt(n) = *volt;
-        show(v, numbered("pnlVolt", n),
-             a.unitAcFail(n) == 1 ? QStringLiteral("0 V ") : FormatTenths(*volt, 'V') + " ");
+        a.UnitDcVolt[u] = *volt;
+        show(v, numbered("pnlVolt", u),
+             a.UnitAcFail[u] == 1 ? QStringLiteral("0 V ") : FormatTenths(*volt, 'V') + " ");
     }
-    for (int n = 1; n <= 4; ++n) {
-        const auto amp = nextNumber(rest, 3, numbered("current of unit ", n), v, decimalField);
+    for (std::size_t u = 0; u < kUnits; ++u) {
+        const auto amp = nextNumber(rest, 3, numbered("current of unit ", u), v, decimalField);
         if (!amp)
             return v;
-        show(v, numbered("pnlAmp", n), FormatTenths(*amp, 'A') + " ");
+        show(v, numbered("pnlAmp", u), FormatTenths(*amp, 'A') + " ");
     }
-    for (int n = 1; n <= 4; ++n)
-        show(v, numbered("pnlTemp", n), QString::fromLatin1(CutHead(rest, 4)) + " C ");
-    for (int n = 1; n <= 4; ++n) {
-        const auto bits = nextNumber(rest, 2, numbered("status bits of unit ", n), v, hexField);
+    for (std::size_t u = 0; u < kUnits; ++u)
+        show(v, numbered("pnlTemp", u), QString::fromLatin1(CutHead(rest, 4)) + " C ");
+    for (std::size_t u = 0; u < kUnits; ++u) {
+        const auto bits = nextNumber(rest, 2, numbered("status bits of unit ", u), v, hexField);
         if (!bits)
             return v;
-        unitLamps(v, a, device, n, *bits);
+        unitLamps(v, a, device, u, *bits);
     }
-    for (int n = 1; n <= 4; ++n) {
-        const auto ac = nextNumber(rest, 3, numbered("AC voltage of unit ", n), v, decimalField);
+    for (std::size_t u = 0; u < kUnits; ++u) {
+        const auto ac = nextNumber(rest, 3, numbered("AC voltage of unit ", u), v, decimalField);
         if (!ac)
             return v;
-        a.unitAcVolt(n) = *ac;
-        show(v, numbered("pnlACVolt", n), QString::number(*ac) + "V ");
+        a.UnitAcVolt[u] = *ac;
+        show(v, numbered("pnlACVolt", u), QString::number(*ac) + "V ");
     }
     return v;
 }

@@ -1,7 +1,7 @@
 #include "monitor/link/batt_alert_form.h"
 
 #include "monitor/link/form_look_widget.h"
-#include "monitor/link/main_form.h"
+#include "monitor/link/monitor_session.h"
 #include "monitor/link/record_view_widget.h"
 #include "ui_batt_alert_form.h"
 
@@ -23,8 +23,8 @@ void setColours(QWidget* label, Shade background) {
 
 } // namespace
 
-TfrmShow::TfrmShow(TMain_Form& main)
-    : QDialog(&main), main_(main), ui_(std::make_unique<Ui::TfrmShow>()) {
+TfrmShow::TfrmShow(MonitorSession& session, QWidget* parent)
+    : QDialog(parent), session_(session), ui_(std::make_unique<Ui::TfrmShow>()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("frmShow"));
     applyFormLook(this);
@@ -54,7 +54,7 @@ void TfrmShow::showAlert(const BattAlert& alert) {
 }
 
 void TfrmShow::FormClose() {
-    main_.state().BattAlertShown = false;
+    session_.state().BattAlertShown = false;
 }
 
 void TfrmShow::reject() {

@@ -13,12 +13,12 @@ class TfrmShow;
 
 namespace kalv::monitor {
 
-class TMain_Form;
+class MonitorSession;
 
 class TfrmShow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmShow(TMain_Form& main);
+    TfrmShow(MonitorSession& session, QWidget* parent);
     ~TfrmShow() override;
 
     // Sets the width and the two messages, then shows the window without waiting.
@@ -36,7 +36,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TMain_Form& main_;
+    MonitorSession& session_;
     std::unique_ptr<Ui::TfrmShow> ui_;
 };
 

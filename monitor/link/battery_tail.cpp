@@ -40,13 +40,28 @@ QString initialChargeText(int state, const QString& endTime) {
     }
 }
 
-QDate dateOf(const QString& yyyymmdd) {
-    const auto field = [&](int from, int width) {
-        return decimalField(yyyymmdd.mid(from, width).toLatin1());
-    };
-    if (auto date = encodeDate(field(0, 4), field(4, 2), field(6, 2)))
-        return *date;
-    throw FieldError(yyyymmdd.toLatin1());
+// A date field of the tail that gives no date; ends the tail like a bad field.
+class DateError : public std::runtime_error {
+public:
+    DateError(const char* what, const QString& text)
+        : std::runtime_error(std::string(what) + " '" + text.toStdString() + "' is no date") {}
+};
+
+std::optional<int> datePart(const QString& text, int from, int width) {
+    const QByteArray part = text.mid(from, width).toLatin1();
+    try {
+        return decimalField(part);
+    } catch (const FieldError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QDate> dateOf(const QString& yyyymmdd) {
+    const auto year = datePart(yyyymmdd, 0, 4), month = datePart(yyyymmdd, 4, 2),
+               day = datePart(yyyymmdd, 6, 2);
+    if (!year || !month || !day)
+        return std::nullopt;
+    return encodeDate(*year, *month, *day);
 }
 
 QString dashed(const QString& yyyymmdd) {
@@ -62,8 +77,10 @@ public:
         temperatureLimits(&DeviceCache::Batt1HighTemp, &DeviceCache::Batt1LowTemp, "pnlBHT",
                           "pnlBLT");
         const QString endTime = f_.text(8);
-        if (!endTime.isEmpty())
-            text("pnlInitial_Time", initialChargeText(s_.InitChargeState, endTime));
+        if (!endTime.isEmpty()) {
+            s_.InitialChargeTime = initialChargeText(s_.InitChargeState, endTime);
+            text("pnlInitial_Time", s_.InitialChargeTime);
+        }
         currentDirection();
         temperatureLimits(&DeviceCache::Batt2HighTemp, &DeviceCache::Batt2LowTemp, "pnlBHT2",
                           "pnlBLT2");
@@ -72,8 +89,6 @@ public:
         strings_ = f_.text(1);
         s_.ExtBattCount = std::uint8_t(decimalField(strings_.toLatin1()));
         health_ = f_.text(1);
-        const QString date = v_.text(QStringLiteral("pnlDate"));
-        today_ = date.mid(0, 4) + date.mid(5, 2) + date.mid(8, 2);
         healthText();
         manualTest();
         boostEntry();
@@ -194,8 +209,16 @@ private:
     void alert() {
         if (strings_ == u'0' || s_.BattAlertShown)
             return;
-        const QString due = NextTestDueDate(lastTest_, interval_);
-        if (DaysUntil(today_, due) >= 90)
+        const auto next = NextTestDueDate(lastTest_, interval_);
+        if (!next)
+            throw DateError("last test date", lastTest_);
+        if (next->isEmpty())
+            return; // no test yet
+        const QString& due = *next;
+        const auto days = DaysUntil(s_.ControllerDate, due);
+        if (!days)
+            throw DateError("controller date", s_.ControllerDate);
+        if (*days >= 90)
             return;
         BattAlert a;
         if (health_ == u'1' || health_ == u'2') {
@@ -215,40 +238,46 @@ private:
     RecordFields f_;
     MonitorState& s_;
     RecordView& v_;
-    QString lastTest_, interval_, strings_, health_, today_;
+    QString lastTest_, interval_, strings_, health_;
 };
 
 } // namespace
 
 void decodeBatteryTail(QByteArray rest, MonitorState& s, RecordView& v) {
-    TailDecoder(std::move(rest), s, v).run();
+    try {
+        TailDecoder(std::move(rest), s, v).run();
+    } catch (const std::runtime_error& e) {
+        v.error = QStringLiteral("battery tail: ") + QString::fromStdString(e.what());
+    }
 }
 
-QString NextTestDueDate(const QString& LastTest, const QString& Interval) {
+std::optional<QString> NextTestDueDate(const QString& LastTest, const QString& Interval) {
     if (LastTest.isEmpty() || LastTest == QStringLiteral("00000000"))
         return QString();
-    const auto field = [&](int from, int width) {
-        return decimalField(LastTest.mid(from, width).toLatin1());
-    };
-    const int year = field(0, 4) + (Interval == u'2' ? 2 : 1);
-    const int month = field(4, 2);
-    auto date = encodeDate(year, month, field(6, 2));
+    const auto year = datePart(LastTest, 0, 4), month = datePart(LastTest, 4, 2),
+               day = datePart(LastTest, 6, 2);
+    if (!year || !month || !day)
+        return std::nullopt;
+    const int dueYear = *year + (Interval == u'2' ? 2 : 1);
+    auto date = encodeDate(dueYear, *month, *day);
     if (!date)
-        date = encodeDate(year, month, 28);
+        date = encodeDate(dueYear, *month, 28);
     if (!date)
-        throw FieldError(LastTest.toLatin1());
+        return std::nullopt;
     return IntToZeroStr(date->year(), 4) + IntToZeroStr(date->month(), 2) +
            IntToZeroStr(date->day(), 2);
 }
 
-int DaysUntil(const QString& Today, const QString& Due) {
+std::optional<int> DaysUntil(const QString& Today, const QString& Due) {
     if (Today.isEmpty() && Due.isEmpty())
         return 100;
-    const QDate today = dateOf(Today);
-    const QDate due = dateOf(Due);
-    if (today >= due)
+    const auto today = dateOf(Today);
+    const auto due = dateOf(Due);
+    if (!today || !due)
+        return std::nullopt;
+    if (*today >= *due)
         return 100;
-    return int(today.daysTo(due));
+    return int(today->daysTo(*due));
 }
 
 } // namespace kalv::monitor

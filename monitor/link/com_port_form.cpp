@@ -1,8 +1,7 @@
 #include "monitor/link/com_port_form.h"
 
 #include "monitor/link/form_look_widget.h"
-#include "monitor/link/main_form.h"
-#include "monitor/link/scheduler.h"
+#include "monitor/link/monitor_session.h"
 #include "platform/com_names.h"
 #include "platform/com_port.h"
 #include "ui_com_port_form.h"
@@ -13,8 +12,8 @@
 
 namespace kalv::monitor {
 
-TfrmComPort::TfrmComPort(TMain_Form& main)
-    : QDialog(&main), main_(main), ui_(std::make_unique<Ui::TfrmComPort>()),
+TfrmComPort::TfrmComPort(MonitorSession& session, QWidget* parent)
+    : QDialog(parent), session_(session), ui_(std::make_unique<Ui::TfrmComPort>()),
       rgPort_(new QButtonGroup(this)) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("frmComPort"));
@@ -43,36 +42,30 @@ void TfrmComPort::selectIndex(int index) {
 
 void TfrmComPort::FormCreate() {
     // Preselects the item of the current port, COM1 to COM8.
-    const auto n = comNumber(main_.comPort().deviceName());
+    const auto n = comNumber(session_.comPort().deviceName());
     if (n && *n >= 1 && *n <= 8)
         selectIndex(*n - 1);
 }
 
 void TfrmComPort::Btn_OK() {
-    ComPort& port = main_.comPort();
-    port.close();
+    session_.closePort();
     const int index = selectedIndex();
-    if (index >= 0)
-        port.setDeviceName(QStringLiteral("COM%1").arg(index + 1));
     // The status bar names the chosen port also when it fails to open.
-    main_.setPortPanel(port.deviceName());
-    if (main_.openPort()) {
-        main_.state().RequestKind = KindIdle;
-        main_.state().SendPending = 1;
-    }
+    session_.setPortName(index >= 0 ? QStringLiteral("COM%1").arg(index + 1)
+                                    : session_.comPort().deviceName());
+    if (session_.openPort())
+        session_.returnToIdle();
     done(QDialog::Accepted);
 }
 
 void TfrmComPort::Btn_Cancel() {
-    if (main_.openPort()) {
-        main_.state().RequestKind = KindIdle;
-        main_.state().SendPending = 1;
-    }
+    if (session_.openPort())
+        session_.returnToIdle();
     done(QDialog::Rejected);
 }
 
 void TfrmComPort::FormClose() {
-    returnToIdleIfPaused(main_.state());
+    session_.returnToIdleIfPaused();
 }
 
 void TfrmComPort::keyPressEvent(QKeyEvent* event) {

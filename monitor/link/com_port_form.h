@@ -1,5 +1,5 @@
 #pragma once
-// COM-port choice dialog: picks the port of the main form's serial port and
+// COM-port choice dialog: picks the port of the session's serial port and
 // opens it on OK (the chosen name) or Cancel (the unchanged name).
 #include <QDialog>
 #include <memory>
@@ -12,12 +12,12 @@ class TfrmComPort;
 
 namespace kalv::monitor {
 
-class TMain_Form;
+class MonitorSession;
 
 class TfrmComPort : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmComPort(TMain_Form& main);
+    TfrmComPort(MonitorSession& session, QWidget* parent);
     ~TfrmComPort() override;
 
     // Index of the chosen item of rgPort (COM1 is 0), -1 when none is chosen.
@@ -38,7 +38,7 @@ private:
     void FormCreate();
     void FormClose();
 
-    TMain_Form& main_;
+    MonitorSession& session_;
     std::unique_ptr<Ui::TfrmComPort> ui_;
     QButtonGroup* rgPort_;
 };

@@ -2,6 +2,7 @@
 // Cached device state: the last decoded values of the controller's status
 // records, read by the setting dialogs when they open.
 #include <QByteArray>
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -60,6 +61,7 @@ struct DeviceCache {
     int DischAbortVolt = 0;
     std::uint8_t InitChargeActive = 0;
     QByteArray BattCurrentSign; // "+" charging, "-" discharging
+    QString ControllerDate;     // the controller's date, yyyymmdd as received
     NetworkConfig Network;
 
     // Battery tail of the rectifier status record.
@@ -67,6 +69,7 @@ struct DeviceCache {
     int Batt1LowTemp = 0; // as code: above 20 means minus (code - 20)
     int Batt2HighTemp = 0;
     int Batt2LowTemp = 0;
+    QString InitialChargeTime; // what pnlInitial_Time shows: a time stamp or a status text
     std::uint8_t ExtBattCount = 1;
     int ManualTestActive = 0;
     std::uint8_t BoostEntryLevel = 1;

@@ -5,9 +5,7 @@
 namespace kalv::monitor {
 
 void ReceiveState::resetReceive() {
-    RxFrame.clear();
     RxState = RxIdle;
-    FrameReady = false;
 }
 
 std::vector<QByteArray> receiveChunk(ReceiveState& rx, const QByteArray& chunk) {

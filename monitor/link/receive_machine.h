@@ -14,8 +14,6 @@ enum RxStates : std::uint8_t { RxIdle = 0, RxInFrame = 1, RxChecksumNext = 2 };
 struct ReceiveState {
     QByteArray RxBuffer; // the frame being assembled, from its STX on
     std::uint8_t RxState = RxIdle;
-    QByteArray RxFrame;      // the last complete frame
-    bool FrameReady = false; // RxFrame waits for dispatch
 
     // Longer than any record of the link; a frame that grows past it is dropped.
     static constexpr qsizetype kMaxFrame = 512;

@@ -182,6 +182,7 @@ private:
     void clock() {
         const QString year = f_.text(4), month = f_.text(2), day = f_.text(2);
         text("pnlDate", year + u'/' + month + u'/' + day + kBlank);
+        s_.ControllerDate = year + month + day;
         const QString hour = f_.text(2), minute = f_.text(2), second = f_.text(2);
         text("pnlTime", hour + u':' + minute + u':' + second + kBlank);
     }
@@ -254,11 +255,8 @@ RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s,
         head.view().error = QString::fromStdString(e.what());
         return std::move(head.view());
     }
-    try {
-        decodeBatteryTail(head.rest(), s, head.view());
-    } catch (const std::exception&) {
-        // A short or damaged tail ends here; the rest of the record stands.
-    }
+    // A short or damaged tail ends at its bad field; the rest of the record stands.
+    decodeBatteryTail(head.rest(), s, head.view());
     return std::move(head.view());
 }
 

@@ -10,10 +10,6 @@ void ReplyDispatcher::setHandler(char letter, ReplyHandler handler) {
     handlers_[letter] = std::move(handler);
 }
 
-bool ReplyDispatcher::hasHandler(char letter) const {
-    return handlers_.count(letter) != 0;
-}
-
 std::optional<QString> ReplyDispatcher::DispatchReply(const Reply& reply) const {
     const auto it = handlers_.find(reply.ReplyCommand);
     if (it == handlers_.end() || !it->second)

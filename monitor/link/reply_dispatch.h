@@ -17,7 +17,6 @@ using ReplyHandler = std::function<void(const Reply&)>;
 class ReplyDispatcher {
 public:
     void setHandler(char letter, ReplyHandler handler);
-    bool hasHandler(char letter) const;
     // Calls the handler of the reply's letter; a reply of any other letter is
     // dropped. A handler that fails (throws) is stopped there and reported
     // through the return value; the error never leaves the dispatcher.

@@ -22,7 +22,7 @@ struct AlarmSettingTest : ::testing::Test {
 
 TEST_F(AlarmSettingTest, DefaultThenSelectAllSendsTheFactoryLimits) {
     s.AcUpperInstalled = s.AcLowerInstalled = 1;
-    s.Rm1Installed = s.Rm4Installed = 1;
+    s.RmInstalled[0] = s.RmInstalled[3] = 1;
     f.FormCreate(s);
     f.BitBtn3Click();
     f.btnSeletAllClick();
@@ -48,7 +48,7 @@ TEST_F(AlarmSettingTest, CachedLimitsAndFlagsPresetTheControls) {
     s.Batt2LowTemp = 10;
     s.Lvd1Installed = s.Batt2BreakerInstalled = s.BattTemp1Installed = 1;
     s.AcUpperInstalled = s.AcLowerInstalled = 1;
-    s.Rm2Installed = s.Rm3Installed = 1;
+    s.RmInstalled[1] = s.RmInstalled[2] = 1;
     f.FormCreate(s);
     EXPECT_EQ(f.cbbOV.itemIndex, 15);
     EXPECT_EQ(f.cbbBLT.text, "-5");
@@ -75,7 +75,7 @@ TEST_F(AlarmSettingTest, LowTemperatureCodes) {
 
 TEST_F(AlarmSettingTest, ShelfOutDisablesItsModulesButTheModulePresetStillWins) {
     s.AcUpperInstalled = 0;
-    s.Rm1Installed = 1;
+    s.RmInstalled[0] = 1;
     f.FormCreate(s);
     EXPECT_EQ(f.rgRM1.itemIndex, 0); // set after the shelf radios
     EXPECT_FALSE(f.rgRM1.enabled);
@@ -114,11 +114,11 @@ TEST_F(AlarmSettingTest, ComboWithoutAnItemIsRefusedWhenEnabledAndZeroWhenNot) {
     f.cbbBLT.setItemIndex(-1);
     EXPECT_EQ(payload(), "00048044060005000000000000000");
     struct Case {
-        CheckModel AlarmSetting::*box;
+        const char* box; // a check box
         const char* named;
-    } cases[] = {{&AlarmSetting::cbDCOV, "DC Output High Volt"},
-                 {&AlarmSetting::cbBHT2, "Batt.2 High Temp"},
-                 {&AlarmSetting::cbBLT, "Batt.1 Low Temp"}};
+    } cases[] = {{"cbDCOV", "DC Output High Volt"},
+                 {"cbBHT2", "Batt.2 High Temp"},
+                 {"cbBLT", "Batt.1 Low Temp"}};
     for (const auto& c : cases) {
         AlarmSetting g;
         g.FormCreate(s);
@@ -126,7 +126,7 @@ TEST_F(AlarmSettingTest, ComboWithoutAnItemIsRefusedWhenEnabledAndZeroWhenNot) {
         g.cbbOV.setText("58.0");
         g.cbbBHT2.setItemIndex(-1);
         g.cbbBLT.setItemIndex(-1);
-        (g.*c.box).checked = true;
+        g.model<CheckModel>(c.box)->checked = true;
         const auto error = g.btnSettingClick(s);
         ASSERT_TRUE(error) << c.named;
         EXPECT_TRUE(error->contains(c.named)) << error->toStdString();
@@ -136,22 +136,22 @@ TEST_F(AlarmSettingTest, ComboWithoutAnItemIsRefusedWhenEnabledAndZeroWhenNot) {
 
 TEST_F(AlarmSettingTest, TypedTextThatIsAnItemChoosesItAndOtherTextChoosesNone) {
     struct Case {
-        ComboModel AlarmSetting::*combo;
-        CheckModel AlarmSetting::*box;
+        const char* combo; // a combo
+        const char* box;   // a check box
         const char* typed;
         int pos;
         const char* sent; // nullptr: refused
-    } cases[] = {{&AlarmSetting::cbbBLT, &AlarmSetting::cbBLT, "-5", 15, "025"},
-                 {&AlarmSetting::cbbBLT2, &AlarmSetting::cbBLT2, "20", 26, "020"},
-                 {&AlarmSetting::cbbOV, &AlarmSetting::cbDCOV, "57.5  ", 0, "575"},
-                 {&AlarmSetting::cbbBLT, &AlarmSetting::cbBLT, "-6", 15, nullptr},
-                 {&AlarmSetting::cbbOV, &AlarmSetting::cbDCOV, "57.5", 0, nullptr}};
+    } cases[] = {{"cbbBLT", "cbBLT", "-5", 15, "025"},
+                 {"cbbBLT2", "cbBLT2", "20", 26, "020"},
+                 {"cbbOV", "cbDCOV", "57.5  ", 0, "575"},
+                 {"cbbBLT", "cbBLT", "-6", 15, nullptr},
+                 {"cbbOV", "cbDCOV", "57.5", 0, nullptr}};
     for (const auto& c : cases) {
         AlarmSetting g;
         g.FormCreate(s);
         g.BitBtn3Click();
-        (g.*c.combo).setText(QString::fromLatin1(c.typed));
-        (g.*c.box).checked = true;
+        g.model<ComboModel>(c.combo)->setText(QString::fromLatin1(c.typed));
+        g.model<CheckModel>(c.box)->checked = true;
         s.RequestKind = KindIdle;
         const auto error = g.btnSettingClick(s);
         if (!c.sent) {

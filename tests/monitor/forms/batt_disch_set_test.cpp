@@ -189,10 +189,10 @@ TEST_F(BattDischTest, TheBankAndTypeChoicesSetTheRatedCapacity) {
     f.cbbBankQty.setText("7"); // typed: no bank item, so no rated capacity
     f.cbbBankQtyChange();
     EXPECT_EQ(f.pnlRate, "");
-    EXPECT_TRUE(f.edtDT.enabled);
+    EXPECT_TRUE(f.capacityEditsEnabled);
     f.cbbBankQty.setItemIndex(0);
     f.cbbBankQtyChange();
-    EXPECT_FALSE(f.edtDT.enabled);
+    EXPECT_FALSE(f.capacityEditsEnabled);
     EXPECT_FALSE(f.btnTestDateSetEnabled);
 }
 
@@ -291,6 +291,6 @@ TEST_F(BattDischTest, TheTimerAsksAgainOnlyWhileTheSlotIsIdleSoASaveIsNotReplace
     s.BattLoadPending = 0; // the reply came
     f.Timer1Timer(s, kNow, "None ");
     EXPECT_EQ(s.RequestKind, KindIdle);
-    f.FormClose();
+    f.FormClose(s);
     EXPECT_FALSE(f.Timer1Enabled);
 }

@@ -109,23 +109,20 @@ TEST_F(ChargerSettingTest, SingleBoxesSetTheirMaskBits) {
     f.FormCreate(s);
     f.BitBtn3Click(s);
     struct Case {
-        CheckModel ChargerSetting::*box;
+        const char* box; // a check box
         const char* masks;
-    } cases[] = {{&ChargerSetting::cbFL, "10000"},       {&ChargerSetting::cbEQ, "20000"},
-                 {&ChargerSetting::cbCH_Limit, "40000"}, {&ChargerSetting::cbCH_Mode, "80000"},
-                 {&ChargerSetting::cbBoost_En, "02000"}, {&ChargerSetting::cbEQ_A, "04000"},
-                 {&ChargerSetting::cbEQ_End_A, "08000"}, {&ChargerSetting::cbEQ_Day, "00200"},
-                 {&ChargerSetting::cbAF, "00400"},       {&ChargerSetting::cbEQT, "00800"},
-                 {&ChargerSetting::cbLVD, "00010"},      {&ChargerSetting::cbLVD_T, "00020"},
-                 {&ChargerSetting::cbAFD_V, "00040"},    {&ChargerSetting::cbAFD_T, "00080"},
-                 {&ChargerSetting::cbDCHT, "00001"},     {&ChargerSetting::cbDCHARM, "00002"},
-                 {&ChargerSetting::cbDCHABT, "00004"}};
+    } cases[] = {{"cbFL", "10000"},       {"cbEQ", "20000"},       {"cbCH_Limit", "40000"},
+                 {"cbCH_Mode", "80000"},  {"cbBoost_En", "02000"}, {"cbEQ_A", "04000"},
+                 {"cbEQ_End_A", "08000"}, {"cbEQ_Day", "00200"},   {"cbAF", "00400"},
+                 {"cbEQT", "00800"},      {"cbLVD", "00010"},      {"cbLVD_T", "00020"},
+                 {"cbAFD_V", "00040"},    {"cbAFD_T", "00080"},    {"cbDCHT", "00001"},
+                 {"cbDCHARM", "00002"},   {"cbDCHABT", "00004"}};
     for (const auto& c : cases) {
-        (f.*c.box).checked = true;
+        f.model<CheckModel>(c.box)->checked = true;
         ASSERT_EQ(f.btnSettingClick(s), std::nullopt) << c.masks;
         EXPECT_EQ(s.SetupPayload.right(5), c.masks);
         EXPECT_EQ(s.SetupPayload.size(), 54);
-        EXPECT_FALSE((f.*c.box).checked);
+        EXPECT_FALSE(f.model<CheckModel>(c.box)->checked);
     }
 }
 
@@ -135,24 +132,23 @@ TEST_F(ChargerSettingTest, ValuesWithoutAPlaceInTheirFieldAreRefusedOnlyWhenEnab
     struct Case {
         const char* what;
         std::function<void(ChargerSetting&)> change;
-        CheckModel ChargerSetting::*box;
+        const char* box; // a check box
         int pos, width;
         const char* named;
     } cases[] = {
-        {"typed float volt", [](auto& g) { g.cbFLV.setText("54.5"); }, &ChargerSetting::cbFL, 0, 3,
-         "FL Volt"},
-        {"no charge mode", [](auto& g) { g.cbBoxCH_Mode.setItemIndex(-1); },
-         &ChargerSetting::cbCH_Mode, 9, 1, "Charge Mode"},
-        {"no boost entry", [](auto& g) { g.cbBoxBoost_Entry.setItemIndex(-1); },
-         &ChargerSetting::cbBoost_En, 11, 1, "Boost Entry"},
-        {"delay of four digits", [](auto& g) { g.cbLVD_Time.setText("1000"); },
-         &ChargerSetting::cbLVD_T, 27, 3, "LVD Delay Time"},
-        {"negative limit", [](auto& g) { g.cbCHLimit.setText("-4"); }, &ChargerSetting::cbCH_Limit,
-         6, 3, "Charge Limit"},
-        {"no AC fail mode", [](auto& g) { g.cbAF_MD.setItemIndex(-1); }, &ChargerSetting::cbAF, 36,
-         1, "AC Fail Mode"},
-        {"no abort volt", [](auto& g) { g.cbDCH_ABT.setItemIndex(-1); }, &ChargerSetting::cbDCHABT,
-         46, 3, "DISCH. Abort"},
+        {"typed float volt", [](auto& g) { g.cbFLV.setText("54.5"); }, "cbFL", 0, 3, "FL Volt"},
+        {"no charge mode", [](auto& g) { g.cbBoxCH_Mode.setItemIndex(-1); }, "cbCH_Mode", 9, 1,
+         "Charge Mode"},
+        {"no boost entry", [](auto& g) { g.cbBoxBoost_Entry.setItemIndex(-1); }, "cbBoost_En", 11,
+         1, "Boost Entry"},
+        {"delay of four digits", [](auto& g) { g.cbLVD_Time.setText("1000"); }, "cbLVD_T", 27, 3,
+         "LVD Delay Time"},
+        {"negative limit", [](auto& g) { g.cbCHLimit.setText("-4"); }, "cbCH_Limit", 6, 3,
+         "Charge Limit"},
+        {"no AC fail mode", [](auto& g) { g.cbAF_MD.setItemIndex(-1); }, "cbAF", 36, 1,
+         "AC Fail Mode"},
+        {"no abort volt", [](auto& g) { g.cbDCH_ABT.setItemIndex(-1); }, "cbDCHABT", 46, 3,
+         "DISCH. Abort"},
     };
     for (const auto& c : cases) {
         ChargerSetting g;
@@ -162,13 +158,13 @@ TEST_F(ChargerSettingTest, ValuesWithoutAPlaceInTheirFieldAreRefusedOnlyWhenEnab
         const QByteArray clear = g.payload().payload();
         EXPECT_EQ(clear.size(), 54) << c.what;
         EXPECT_EQ(clear.mid(c.pos, c.width), QByteArray(c.width, '0')) << c.what;
-        (g.*c.box).checked = true;
+        g.model<CheckModel>(c.box)->checked = true;
         s.RequestKind = KindIdle;
         const auto error = g.btnSettingClick(s);
         ASSERT_TRUE(error) << c.what;
         EXPECT_TRUE(error->contains(c.named)) << error->toStdString();
         EXPECT_EQ(s.RequestKind, KindIdle) << c.what;
-        EXPECT_TRUE((g.*c.box).checked) << c.what;
+        EXPECT_TRUE(g.model<CheckModel>(c.box)->checked) << c.what;
     }
 }
 

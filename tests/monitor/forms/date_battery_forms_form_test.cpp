@@ -4,6 +4,7 @@
 #include "monitor/forms/eng_calendar_widget.h"
 #include "monitor/forms/set_date_form.h"
 #include "monitor/forms/set_time_form.h"
+#include "monitor/link/monitor_session.h"
 #include "platform/message_box.h"
 #include "tests/support/captions.h"
 
@@ -32,6 +33,19 @@ QString text(QObject& parent, const char* name) {
     return child<QLabel>(parent, name)->text();
 }
 
+// The session's view: alert closings are counted, errors collected.
+struct CountingView : MonitorView {
+    int alertsClosed = 0;
+    std::vector<QString> errors;
+    void addLog(const QString&) override {}
+    void showError(const QString& text) override { errors.push_back(text); }
+    void showRecord(const RecordView&) override {}
+    bool batt1TempLampGrey() override { return false; }
+    void linkChanged() override {}
+    void portNameChanged(const QString&) override {}
+    void closeBattAlert() override { ++alertsClosed; }
+};
+
 struct DateBatteryForms : ::testing::Test {
     void SetUp() override {
         setBoxInterceptor([this](const BoxRequest& r) {
@@ -49,8 +63,10 @@ struct DateBatteryForms : ::testing::Test {
         });
     }
 
-    MonitorState state;
     FixedClock clock{QDateTime(QDate(2014, 7, 3), QTime(9, 5, 7))};
+    CountingView view;
+    MonitorSession session{clock, view};
+    MonitorState& state = session.state();
     std::vector<QString> boxes;
 };
 
@@ -58,7 +74,7 @@ struct DateBatteryForms : ::testing::Test {
 
 TEST_F(DateBatteryForms, ClockFormShowsThePcClockAndOkQueuesIt) {
     state.RequestKind = KindPaused;
-    TfrmSetTime f(state, clock, nullptr);
+    TfrmSetTime f(session, nullptr);
     f.setMonthEditable(true);
     f.show();
     EXPECT_EQ(f.windowTitle(), "SET DATE/TIME");
@@ -82,7 +98,7 @@ TEST_F(DateBatteryForms, ClockFormShowsThePcClockAndOkQueuesIt) {
 TEST_F(DateBatteryForms, ClockFormsMonthPickMovesTheCalendarAndItsCloseBoxReturnsToIdle) {
     state.RequestKind = KindPaused;
     clock.set(QDateTime(QDate(2004, 1, 31), QTime(12, 0)));
-    TfrmSetTime f(state, clock, nullptr);
+    TfrmSetTime f(session, nullptr);
     f.setMonthEditable(true);
     f.show();
     auto* month = child<QComboBox>(f, "cbMonth");
@@ -96,10 +112,7 @@ TEST_F(DateBatteryForms, ClockFormsMonthPickMovesTheCalendarAndItsCloseBoxReturn
 }
 
 TEST_F(DateBatteryForms, BatteryFormShowsTheRecordAndSaveQueuesItAndClosesTheAlert) {
-    bool alertClosed = false;
-    TBattDisch f(
-        {state, clock, [] { return QStringLiteral("None "); }, [&] { alertClosed = true; }},
-        nullptr);
+    TBattDisch f(session, nullptr);
     EXPECT_EQ(f.windowTitle(), "Battery Discharge Set");
     state.BattTestSettings = "202503151210009532";
     f.startTimer1();
@@ -121,7 +134,7 @@ TEST_F(DateBatteryForms, BatteryFormShowsTheRecordAndSaveQueuesItAndClosesTheAle
     child<QPushButton>(f, "btnSetting")->click();
     ASSERT_EQ(boxes, std::vector<QString>{"This DT Capacity: 9500 does not fit its field; nothing "
                                           "was sent."});
-    EXPECT_FALSE(alertClosed);
+    EXPECT_EQ(view.alertsClosed, 0);
     for (int i = 0; i < 2; ++i)
         QTest::keyClick(child<QLineEdit>(f, "edtDTCapa"), Qt::Key_Backspace);
     child<QPushButton>(f, "btnDTset")->click();
@@ -129,11 +142,11 @@ TEST_F(DateBatteryForms, BatteryFormShowsTheRecordAndSaveQueuesItAndClosesTheAle
     child<QPushButton>(f, "btnSetting")->click();
     EXPECT_EQ(state.SetupPayload, "2025031512100095320300");
     EXPECT_EQ(state.RequestKind, KindBattSettings);
-    EXPECT_TRUE(alertClosed);
+    EXPECT_EQ(view.alertsClosed, 1);
 }
 
 TEST_F(DateBatteryForms, ChoosingNoBankDisablesTheTestEntries) {
-    TBattDisch f({state, clock, [] { return QString(); }, [] {}}, nullptr);
+    TBattDisch f(session, nullptr);
     auto* bank = child<QComboBox>(f, "cbbBankQty");
     bank->setCurrentIndex(0);
     emit bank->activated(0);
@@ -143,7 +156,7 @@ TEST_F(DateBatteryForms, ChoosingNoBankDisablesTheTestEntries) {
 }
 
 TEST_F(DateBatteryForms, AnEarlyTestDateIsEnteredOnYes) {
-    TBattDisch batt({state, clock, [] { return QString(); }, [] {}}, nullptr);
+    TBattDisch batt(session, nullptr);
     TfrmDataSetCheck check(batt.logic(), nullptr);
     EXPECT_EQ(check.windowTitle(), "frmDataSetCheck");
     batt.setDataSetCheck(&check);
@@ -169,7 +182,7 @@ TEST_F(DateBatteryForms, AnEarlyTestDateIsEnteredOnYes) {
 }
 
 TEST_F(DateBatteryForms, ATestDateThatCannotBeTakenKeepsTheFormOpen) {
-    TBattDisch batt({state, clock, [] { return QString(); }, [] {}}, nullptr);
+    TBattDisch batt(session, nullptr);
     TfrmDataSetCheck check(batt.logic(), nullptr);
     batt.setDataSetCheck(&check);
     batt.logic().pnlNextDate = "garbage!!";
@@ -186,10 +199,10 @@ TEST_F(DateBatteryForms, ATestDateThatCannotBeTakenKeepsTheFormOpen) {
 }
 
 TEST_F(DateBatteryForms, NoCaptionOfTheClockAndTestDateFormsIsClipped) {
-    TBattDisch batt({state, clock, [] { return QString(); }, [] {}}, nullptr);
+    TBattDisch batt(session, nullptr);
     TfrmDataSetCheck check(batt.logic(), nullptr);
-    TfrmSetTime clockForm(state, clock, nullptr);
-    TfrmSetDate dateForm(batt.logic(), check, state, clock, nullptr);
+    TfrmSetTime clockForm(session, nullptr);
+    TfrmSetDate dateForm(batt.logic(), check, session, nullptr);
     QStringList clipped;
     for (QWidget* window : std::initializer_list<QWidget*>{&clockForm, &dateForm, &batt, &check})
         clipped << test::clippedCaptions(window);

@@ -46,7 +46,7 @@ struct SettingForms : test::MonitorFormFixture {
     }
     void connectLink() {
         child(*form, "btnConnect")->click();
-        ASSERT_TRUE(form->comPort().isOpen());
+        ASSERT_TRUE(form->session().comPort().isOpen());
     }
 };
 
@@ -74,8 +74,8 @@ TEST_F(SettingForms, ChargerFormSendsItsPayloadOnceAndTheAcknowledgementIsLogged
 }
 
 TEST_F(SettingForms, ChargerFormPresetsFromTheCacheAndStopsOnAnEmptyText) {
-    form->state().FloatVolt = 535;
-    form->state().LvdDelaySec = 7;
+    form->session().state().FloatVolt = 535;
+    form->session().state().LvdDelaySec = 7;
     withModal(child(*form, "Setting"), [&](QDialog& d) {
         EXPECT_EQ(child<QComboBox>(d, "cbFLV")->currentText(), "53.5  ");
         EXPECT_EQ(child<QComboBox>(d, "cbLVD_Time")->currentText(), "7");
@@ -86,11 +86,11 @@ TEST_F(SettingForms, ChargerFormPresetsFromTheCacheAndStopsOnAnEmptyText) {
     });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "'' is not a valid integer value");
-    EXPECT_EQ(form->state().RequestKind, KindIdle);
+    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
 }
 
 TEST_F(SettingForms, ChargeLimitRadioCanShowNoItemAndCountsAsOn) {
-    form->state().ChargeLimitAmp = 8;
+    form->session().state().ChargeLimitAmp = 8;
     withModal(child(*form, "Setting"), [&](QDialog& d) {
         EXPECT_EQ(child<RadioGroupWidget>(d, "rgCH_Limit")->itemIndex(), -1);
         EXPECT_EQ(child<QComboBox>(d, "cbCHLimit")->currentText(), "8");
@@ -120,7 +120,7 @@ TEST_F(SettingForms, TypedTextHasNoChosenItemAndATickedBoxRefusesIt) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].contains("FL Volt"));
     EXPECT_EQ(boxes[1], "'OFF' is not a valid integer value");
-    EXPECT_EQ(form->state().RequestKind, KindIdle);
+    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
 }
 
 TEST_F(SettingForms, TheChargeLimitSentIsTheOneTheComboShowsAfterCompletion) {
@@ -136,13 +136,13 @@ TEST_F(SettingForms, TheChargeLimitSentIsTheOneTheComboShowsAfterCompletion) {
         child(d, "btnSetting")->click();
     });
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(form->state().SetupPayload.mid(6, 3), "020");
+    EXPECT_EQ(form->session().state().SetupPayload.mid(6, 3), "020");
 }
 
 TEST_F(SettingForms, AlarmFormFollowsTheShelfRuleAndSendsItsPayload) {
-    form->comPort().open();
+    form->session().comPort().open();
     sim.sendFrame('K', sim::AlarmBitsRecord().set(12, 4 | 8).set(11, 1).set(9, 1).text());
-    ASSERT_TRUE(waitFor([&] { return form->state().AcUpperInstalled == 1; }));
+    ASSERT_TRUE(waitFor([&] { return form->session().state().AcUpperInstalled == 1; }));
     connectLink();
     withModal(child(*form, "btnAlarm"), [&](QDialog& d) {
         auto* rm1 = child<RadioGroupWidget>(d, "rgRM1");

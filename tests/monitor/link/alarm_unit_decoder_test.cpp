@@ -143,8 +143,8 @@ TEST_F(Decoders, ShelvesOutGreyEveryUnitAndTheNextUnitRecordGreysTheirLamps) {
     EXPECT_EQ(textOf(v, "pnlRM3"), "IN ");
     expectLamps(v, {{"AF_U", G}, {"AF_L", G}, {"UF1", G}, {"UF2", G}, {"UF3", G}, {"UF4", G}},
                 "shelves out");
-    EXPECT_EQ(s.Unit1Present + s.Unit2Present + s.Unit3Present + s.Unit4Present, 0);
-    EXPECT_EQ(s.Rm1Installed + s.Rm3Installed, 2);
+    EXPECT_EQ(s.UnitPresent[0] + s.UnitPresent[1] + s.UnitPresent[2] + s.UnitPresent[3], 0);
+    EXPECT_EQ(s.RmInstalled[0] + s.RmInstalled[2], 2);
 
     UnitReading alarmed;
     alarmed.statusBits = 0xFF;
@@ -152,15 +152,15 @@ TEST_F(Decoders, ShelvesOutGreyEveryUnitAndTheNextUnitRecordGreysTheirLamps) {
     for (const char* stem : {"UV", "FF", "OT", "OV", "OC", "AF", "SD", "DR"})
         for (int n = 1; n <= 4; ++n)
             EXPECT_EQ(lampOf(w, stem + QString::number(n)), G) << stem << n;
-    EXPECT_EQ(s.Unit1AcFail, 0); // absent units keep their flag
+    EXPECT_EQ(s.UnitAcFail[0], 0); // absent units keep their flag
 }
 
 TEST_F(Decoders, UnitMarkedNotInstalledGreysOnlyThatUnit) {
     const auto v = k(AlarmBitsRecord().digit(12, 4 | 8).digit(4, 1).digit(3, 0xF).digit(7, 8));
     expectLamps(v, {{"UF1", G}, {"UF2", R}, {"UF3", R}, {"UF4", R}, {"AF_U", R}, {"AF_L", L}},
                 "unit 1 out");
-    EXPECT_EQ(s.Unit1Present, 0);
-    EXPECT_EQ(s.Unit2Present, 1);
+    EXPECT_EQ(s.UnitPresent[0], 0);
+    EXPECT_EQ(s.UnitPresent[1], 1);
 
     UnitReading alarmed;
     alarmed.statusBits = 0x40;
@@ -206,8 +206,8 @@ TEST_F(Decoders, UnitPanelsShowVoltsAmpsTemperaturesAndAcVolts) {
     EXPECT_EQ(textOf(v, "pnlACVolt1"), "220V ");
     EXPECT_EQ(textOf(v, "pnlACVolt2"), "50V ");
     EXPECT_EQ(textOf(v, "pnlACVolt3"), "0V ");
-    EXPECT_EQ(s.UnitDcVolt4, 536);
-    EXPECT_EQ(s.UnitAcVolt2, 50);
+    EXPECT_EQ(s.UnitDcVolt[3], 536);
+    EXPECT_EQ(s.UnitAcVolt[1], 50);
 }
 
 TEST_F(Decoders, AcFailLightsItsLampsAndZeroesTheNextVoltPanel) {
@@ -218,12 +218,12 @@ TEST_F(Decoders, AcFailLightsItsLampsAndZeroesTheNextVoltPanel) {
     auto v = u(units);
     expectLamps(v, {{"AF1", R}, {"UV1", R}, {"SD1", R}, {"DR1", L}, {"AF2", L}}, "AC fail");
     EXPECT_EQ(textOf(v, "pnlVolt1"), "54.0 V "); // the flag of the previous record was 0
-    EXPECT_EQ(s.Unit1AcFail, 1);
+    EXPECT_EQ(s.UnitAcFail[0], 1);
 
     units[0].statusBits = 0x00;
     v = u(units);
     EXPECT_EQ(textOf(v, "pnlVolt1"), "0 V ");
-    EXPECT_EQ(s.Unit1AcFail, 0);
+    EXPECT_EQ(s.UnitAcFail[0], 0);
     EXPECT_EQ(textOf(u(units), "pnlVolt1"), "54.0 V ");
 }
 
@@ -302,12 +302,12 @@ TEST_F(Decoders, BadUnitFieldStopsTheDecodingThereAndKeepsWhatCameBefore) {
     EXPECT_EQ(textOf(v, "pnlVolt4"), "54.0 V ");
     EXPECT_EQ(textOf(v, "pnlAmp1"), "10.0 A ");
     EXPECT_FALSE(textOf(v, "pnlAmp2"));
-    EXPECT_EQ(s.UnitDcVolt4, 540);
+    EXPECT_EQ(s.UnitDcVolt[3], 540);
 
     // A short record: the AC voltage fields come out empty and fail.
-    s.UnitAcVolt1 = 123;
+    s.UnitAcVolt[0] = 123;
     const auto w = decodeUnitStatus(s, s, bytes(kalv::sim::unitStatusRecord({}).substr(0, 48)));
     ASSERT_TRUE(w.error);
     EXPECT_TRUE(lampOf(w, "DR4"));
-    EXPECT_EQ(s.UnitAcVolt1, 123);
+    EXPECT_EQ(s.UnitAcVolt[0], 123);
 }

@@ -254,7 +254,8 @@ TEST(BatteryTail, AMissingTailChangesOnlyTheDischargeText) {
     s.ExtBattCount = 2;
     const QByteArray data = dataOf(RectifierRecord{}).chopped(67);
     const auto v = decodeRectifierStatus(data, s);
-    EXPECT_FALSE(v.error);
+    ASSERT_TRUE(v.error); // reported once, like a bad field of the head
+    EXPECT_TRUE(v.error->startsWith("battery tail"));
     EXPECT_EQ(v.text("LabBOD"), "Battery on Charge");
     for (const char* absent : {"pnlBHT", "pnlBLT", "pnlInitial_Time", "LabHealth", "pnlCh_Time"})
         EXPECT_FALSE(v.texts.count(absent)) << absent;
@@ -275,13 +276,14 @@ TEST(BatteryTail, ATailEndingBeforeTheStringCountAppliesTheStepsBefore) {
     EXPECT_EQ(s.BoostEntryLevel, 2);
 }
 
-TEST(BatteryTail, ABadDigitInTheTailEndsItSilently) {
+TEST(BatteryTail, ABadDigitInTheTailEndsItAndIsReported) {
     MonitorState s;
     RectifierRecord r;
     r.gate2 = "x";
     r.bbuBits = "1";
     const auto v = decode(r, s);
-    EXPECT_FALSE(v.error);
+    ASSERT_TRUE(v.error);
+    EXPECT_EQ(*v.error, "battery tail: 'x' is not a valid integer value");
     EXPECT_EQ(v.text("pnlRTime"), "010 Hour ");
     EXPECT_FALSE(v.texts.count("Label_BIC"));
     EXPECT_FALSE(v.colours.count("pnlRCapa"));
@@ -305,7 +307,7 @@ TEST(BatteryTail, NextTestDueDate) {
         EXPECT_EQ(NextTestDueDate(c.lastTest, c.interval), c.due)
             << c.lastTest << "/" << c.interval;
     for (const char* bad : {"20241315", "20240015", "99990101", "2024031x", "2024"})
-        EXPECT_THROW(NextTestDueDate(bad, "1"), FieldError) << bad;
+        EXPECT_FALSE(NextTestDueDate(bad, "1")) << bad;
 }
 
 TEST(BatteryTail, DaysUntil) {
@@ -318,7 +320,7 @@ TEST(BatteryTail, DaysUntil) {
     for (const auto& [today, due] :
          {std::pair{"20261216", ""}, std::pair{"", "20261216"}, std::pair{"20261316", "20270101"},
           std::pair{"20261216", "2027013x"}})
-        EXPECT_THROW(DaysUntil(today, due), FieldError) << today << "/" << due;
+        EXPECT_FALSE(DaysUntil(today, due)) << today << "/" << due;
 }
 
 TEST(BatteryAlert, RaisedOnlyForADueDateOneTo89DaysAhead) {
@@ -334,6 +336,7 @@ TEST(BatteryAlert, RaisedOnlyForADueDateOneTo89DaysAhead) {
         const auto v = decode(dueRecord(c.lastTest), s);
         EXPECT_EQ(v.alert.has_value(), c.raised) << c.lastTest;
         EXPECT_EQ(s.BattAlertShown, c.raised) << c.lastTest;
+        EXPECT_FALSE(v.error) << c.lastTest; // no test yet is no fault either
     }
 }
 
@@ -382,10 +385,14 @@ TEST(BatteryAlert, AnInvalidDateRaisesNothing) {
         MonitorState s;
         const auto v = decode(dueRecord(lastTest), s);
         EXPECT_FALSE(v.alert) << lastTest;
-        EXPECT_FALSE(v.error) << lastTest;
+        ASSERT_TRUE(v.error) << lastTest;
+        EXPECT_TRUE(v.error->contains(lastTest)) << lastTest;
         EXPECT_EQ(v.text("pnlCh_Time"), "12/16  10:00  ") << lastTest;
     }
     RectifierRecord badDate = dueRecord("20260315");
     badDate.month = "13";
-    EXPECT_FALSE(decode(badDate).alert);
+    const auto v = decode(badDate);
+    EXPECT_FALSE(v.alert);
+    ASSERT_TRUE(v.error);
+    EXPECT_TRUE(v.error->contains("controller date '20261316'"));
 }

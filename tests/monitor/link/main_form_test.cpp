@@ -60,12 +60,12 @@ protected:
 } // namespace
 
 TEST_F(MainFormTest, StartsClosedWithDefaults) {
-    EXPECT_FALSE(form->comPort().isOpen());
+    EXPECT_FALSE(form->session().comPort().isOpen());
     EXPECT_TRUE(child("btnConnect")->isEnabled());
     EXPECT_FALSE(child("btnDisconnect")->isEnabled());
-    EXPECT_EQ(form->state().RequestKind, KindIdle);
-    EXPECT_EQ(form->state().SendPending, 1);
-    EXPECT_EQ(form->state().BattTestSettings, QByteArray(18, '0'));
+    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_EQ(form->session().state().SendPending, 1);
+    EXPECT_EQ(form->session().state().BattTestSettings, QByteArray(18, '0'));
     EXPECT_EQ(portPanel(), "COM1");
     EXPECT_TRUE(form->forms().frmShow && form->forms().BattDisch && form->forms().frmRecControl);
     EXPECT_FALSE(form->forms().frmSetTime);
@@ -82,12 +82,13 @@ TEST_F(MainFormTest, ButtonsThatPauseAndButtonsThatDoNot) {
                           {"SpeedButton5", true}, {"Setting", false},       {"btnAlarm", false},
                           {"IP_Setting", false},  {"Expand_Battery", false}};
     for (const auto& c : cases) {
-        form->state().RequestKind = KindCharger;
+        form->session().state().RequestKind = KindCharger;
         std::uint8_t during = 0;
-        pressWithModal(c.button, [&] { during = form->state().RequestKind; });
+        pressWithModal(c.button, [&] { during = form->session().state().RequestKind; });
         EXPECT_EQ(during, c.pauses ? KindPaused : KindCharger) << c.button;
         // Closed by the close box: a pause ends, a held command stays.
-        EXPECT_EQ(form->state().RequestKind, c.pauses ? KindIdle : KindCharger) << c.button;
+        EXPECT_EQ(form->session().state().RequestKind, c.pauses ? KindIdle : KindCharger)
+            << c.button;
     }
 }
 
@@ -101,10 +102,10 @@ TEST_F(MainFormTest, EveryOpeningCreatesANewInstance) {
 
 TEST_F(MainFormTest, ConnectSendsAQueuedCommandOnceAndLogsTheAcknowledgement) {
     child("btnConnect")->click();
-    ASSERT_TRUE(form->comPort().isOpen());
+    ASSERT_TRUE(form->session().comPort().isOpen());
     EXPECT_FALSE(child("btnConnect")->isEnabled());
     EXPECT_TRUE(child("btnDisconnect")->isEnabled());
-    ASSERT_TRUE(form->queue(KindCharger, "0123456789"));
+    ASSERT_TRUE(form->session().queue(KindCharger, "0123456789"));
     ASSERT_TRUE(waitFor([&] { return !sim.received().empty(); }));
     ASSERT_TRUE(waitFor([&] { return log().contains("Setting Sucess! <<---"); }));
     EXPECT_EQ(QByteArray::fromStdString(sim.rawReceived()), SerialFrame("O0123456789"));
@@ -113,25 +114,25 @@ TEST_F(MainFormTest, ConnectSendsAQueuedCommandOnceAndLogsTheAcknowledgement) {
     EXPECT_EQ(sim.received().size(), 1u);
 
     child("btnDisconnect")->click();
-    EXPECT_FALSE(form->comPort().isOpen());
+    EXPECT_FALSE(form->session().comPort().isOpen());
     EXPECT_TRUE(child("btnConnect")->isEnabled());
     EXPECT_FALSE(child("btnDisconnect")->isEnabled());
 }
 
 TEST_F(MainFormTest, StatusFramesAreReceivedWithoutTheScheduler) {
     sim.setBatteryRecord("111122223333444455");
-    form->comPort().open(); // listening: port open, Timer1 off
+    form->session().comPort().open(); // listening: port open, Timer1 off
     sim.sendFrame('L', "111122223333444455");
     ASSERT_TRUE(waitFor([&] { return log().contains("BattTest Test Load Sucess! <<---"); }));
-    EXPECT_EQ(form->state().BattTestSettings, "111122223333444455");
+    EXPECT_EQ(form->session().state().BattTestSettings, "111122223333444455");
 }
 
 // A reply handler that runs a nested event loop (a modal box) must not leave
 // the bytes that arrived meanwhile unread until the controller sends again.
 TEST_F(MainFormTest, BytesArrivingWhileAHandlerWaitsAreReadAfterIt) {
-    form->comPort().open();
+    form->session().comPort().open();
     bool nested = false;
-    form->setBattTestLoaded([&] {
+    form->session().setBattTestLoaded([&] {
         if (nested)
             return;
         nested = true;
@@ -145,7 +146,7 @@ TEST_F(MainFormTest, BytesArrivingWhileAHandlerWaitsAreReadAfterIt) {
 }
 
 TEST_F(MainFormTest, CommandQueuedBeforeConnectIsNeverSent) {
-    form->queue(KindCharger, "1");
+    form->session().queue(KindCharger, "1");
     child("btnConnect")->click();
     waitFor([] { return false; }, 400);
     EXPECT_TRUE(sim.received().empty());
@@ -157,7 +158,7 @@ TEST_F(MainFormTest, OpenFailureNamesThePortAndDevice) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].contains("COM1"));
     EXPECT_TRUE(boxes[0].contains("/dev/kalv-no-such-device"));
-    EXPECT_FALSE(form->timer1().isActive());
+    EXPECT_FALSE(form->session().timer1().isActive());
     EXPECT_TRUE(child("btnConnect")->isEnabled());
 }
 
@@ -168,19 +169,19 @@ TEST_F(MainFormTest, PortInUseIsRefused) {
     child("btnConnect")->click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].contains("COM1"));
-    EXPECT_FALSE(form->comPort().isOpen());
+    EXPECT_FALSE(form->session().comPort().isOpen());
 }
 
 TEST_F(MainFormTest, HangUpClosesThePortWithOneMessage) {
     child("btnConnect")->click();
-    ASSERT_TRUE(form->comPort().isOpen());
+    ASSERT_TRUE(form->session().comPort().isOpen());
     sim.hangUp();
-    ASSERT_TRUE(waitFor([&] { return !form->comPort().isOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return !form->session().comPort().isOpen(); }));
     waitFor([] { return false; }, 300);
     EXPECT_EQ(log().count("Link lost"), 1);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(child("btnConnect")->isEnabled());
-    EXPECT_FALSE(form->timer1().isActive());
+    EXPECT_FALSE(form->session().timer1().isActive());
 }
 
 // COM1 is a link that points at the simulator; when it hangs up, the link is
@@ -191,9 +192,9 @@ TEST_F(MainFormTest, HangUpNamesTheDisconnectionAndConnectWorksWhenTheDeviceIsBa
     ASSERT_TRUE(QFile::link(QString::fromStdString(sim.devicePath()), link));
     qputenv("KALV_PORT_COM1", link.toLocal8Bit());
     child("btnConnect")->click();
-    ASSERT_TRUE(form->comPort().isOpen());
+    ASSERT_TRUE(form->session().comPort().isOpen());
     sim.hangUp();
-    ASSERT_TRUE(waitFor([&] { return !form->comPort().isOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return !form->session().comPort().isOpen(); }));
     EXPECT_EQ(log().trimmed(), "Link lost, port closed: COM1 (" + link +
                                    "): the device was disconnected or stopped answering.");
 
@@ -203,11 +204,11 @@ TEST_F(MainFormTest, HangUpNamesTheDisconnectionAndConnectWorksWhenTheDeviceIsBa
     ASSERT_TRUE(QFile::link(QString::fromStdString(back.devicePath()), link));
     child("btnConnect")->click();
     EXPECT_TRUE(boxes.empty());
-    ASSERT_TRUE(form->comPort().isOpen());
-    EXPECT_TRUE(form->timer1().isActive());
+    ASSERT_TRUE(form->session().comPort().isOpen());
+    EXPECT_TRUE(form->session().timer1().isActive());
     EXPECT_FALSE(child("btnConnect")->isEnabled());
     const auto rxBefore = back.rawReceived().size();
-    form->queue(KindBattRequest);
+    form->session().queue(KindBattRequest);
     EXPECT_TRUE(waitFor([&] { return back.rawReceived().size() > rxBefore; }));
     EXPECT_EQ(log().count("Link lost"), 1);
 }
@@ -215,48 +216,48 @@ TEST_F(MainFormTest, HangUpNamesTheDisconnectionAndConnectWorksWhenTheDeviceIsBa
 TEST_F(MainFormTest, ComPortDialogOkOpensTheChosenPort) {
     sim::MonitorSimulator second;
     qputenv("KALV_PORT_COM2", QByteArray::fromStdString(second.devicePath()));
-    pauseRequests(form->state());
-    TfrmComPort dialog(*form);
+    pauseRequests(form->session().state());
+    TfrmComPort dialog(form->session(), form.get());
     EXPECT_EQ(dialog.selectedIndex(), 0);
     dialog.selectIndex(1);
     dialog.Btn_OK();
-    EXPECT_TRUE(form->comPort().isOpen());
-    EXPECT_EQ(form->comPort().deviceName(), "COM2");
+    EXPECT_TRUE(form->session().comPort().isOpen());
+    EXPECT_EQ(form->session().comPort().deviceName(), "COM2");
     EXPECT_EQ(portPanel(), "COM2");
-    EXPECT_EQ(form->state().RequestKind, KindIdle);
+    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
     // The next dialog preselects the current port.
-    TfrmComPort next(*form);
+    TfrmComPort next(form->session(), form.get());
     EXPECT_EQ(next.selectedIndex(), 1);
 }
 
 TEST_F(MainFormTest, ComPortDialogFailedOkKeepsNameAndStatusBarInStep) {
     qputenv("KALV_PORT_COM3", "/dev/kalv-no-such-device");
-    TfrmComPort dialog(*form);
+    TfrmComPort dialog(form->session(), form.get());
     dialog.selectIndex(2);
     dialog.Btn_OK();
     qunsetenv("KALV_PORT_COM3");
-    EXPECT_FALSE(form->comPort().isOpen());
-    EXPECT_EQ(form->comPort().deviceName(), "COM3");
+    EXPECT_FALSE(form->session().comPort().isOpen());
+    EXPECT_EQ(form->session().comPort().deviceName(), "COM3");
     EXPECT_EQ(portPanel(), "COM3");
     EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(MainFormTest, ComPortDialogCancelAndCloseBox) {
     pressWithModal("Port", [] {}); // closed by its close box
-    EXPECT_FALSE(form->comPort().isOpen());
-    EXPECT_EQ(form->state().RequestKind, KindIdle);
+    EXPECT_FALSE(form->session().comPort().isOpen());
+    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
     EXPECT_EQ(portPanel(), "COM1");
 
-    pauseRequests(form->state());
-    TfrmComPort dialog(*form);
+    pauseRequests(form->session().state());
+    TfrmComPort dialog(form->session(), form.get());
     dialog.selectIndex(4);
     dialog.Btn_Cancel();
-    EXPECT_TRUE(form->comPort().isOpen());
-    EXPECT_EQ(form->comPort().deviceName(), "COM1");
-    EXPECT_EQ(form->state().RequestKind, KindIdle);
+    EXPECT_TRUE(form->session().comPort().isOpen());
+    EXPECT_EQ(form->session().comPort().deviceName(), "COM1");
+    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
     // Connect after a COM-port Cancel finds the port open and starts the scheduler.
     child("btnConnect")->click();
-    EXPECT_TRUE(form->timer1().isActive());
+    EXPECT_TRUE(form->session().timer1().isActive());
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -277,9 +278,9 @@ TEST_F(MainFormTest, ComPortDialogKeysWorkItsButtons) {
             dialog->selectIndex(c.item);
             QTest::keyClick(dialog, c.key);
         });
-        EXPECT_TRUE(form->comPort().isOpen()) << c.port;
-        EXPECT_EQ(form->comPort().deviceName(), c.port);
-        EXPECT_EQ(form->state().RequestKind, KindIdle);
+        EXPECT_TRUE(form->session().comPort().isOpen()) << c.port;
+        EXPECT_EQ(form->session().comPort().deviceName(), c.port);
+        EXPECT_EQ(form->session().state().RequestKind, KindIdle);
     }
     EXPECT_TRUE(boxes.empty());
 }
@@ -316,7 +317,7 @@ TEST_F(MainFormTest, TxAndRxLampsLightFor100MsAfterTraffic) {
     EXPECT_EQ(shown(tx), QColor(0x80, 0x80, 0x00)); // clOlive
     EXPECT_EQ(shown(rx), QColor(0x00, 0x80, 0x00)); // clGreen
     child("btnConnect")->click();
-    ASSERT_TRUE(form->queue(KindCharger, "1"));
+    ASSERT_TRUE(form->session().queue(KindCharger, "1"));
     ASSERT_TRUE(waitFor([&] { return shown(tx) == QColor(Qt::yellow); }));
     ASSERT_TRUE(waitFor([&] { return shown(rx) == QColor(0x00, 0xFF, 0x00); })); // the ack
     EXPECT_TRUE(waitFor([&] { return shown(tx) == QColor(0x80, 0x80, 0x00); }, 1000));

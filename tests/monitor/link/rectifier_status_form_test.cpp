@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         MonitorFormFixture::SetUp();
         form->createStartupForms();
-        ASSERT_TRUE(form->comPort().open());
+        ASSERT_TRUE(form->session().comPort().open());
     }
     QString text(const char* name) {
         auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
@@ -55,8 +55,8 @@ TEST_F(RectifierStatusFormTest, StreamedRecordsFillTheThreeSheets) {
     EXPECT_EQ(text("pnlCh_Time"), "12/16  10:00  ");
     EXPECT_TRUE(form->findChild<QCheckBox*>("cbSNMP_En3")->isChecked());
     EXPECT_FALSE(form->findChild<QCheckBox*>("cbSNMP_En4")->isChecked());
-    EXPECT_EQ(form->state().OperatingVolt, 545);
-    EXPECT_EQ(form->state().Network.DeviceIp, (Ipv4Octets{192, 168, 1, 100}));
+    EXPECT_EQ(form->session().state().OperatingVolt, 545);
+    EXPECT_EQ(form->session().state().Network.DeviceIp, (Ipv4Octets{192, 168, 1, 100}));
     auto* lamp = form->findChild<StatusLamp*>("BIC");
     ASSERT_TRUE(lamp);
     EXPECT_EQ(lamp->brushColor(), QColor(0x00, 0xFF, 0x00));
@@ -124,12 +124,12 @@ TEST_F(RectifierStatusFormTest, DueTestRaisesTheAlertOnceUntilItsWindowCloses) {
     ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
     EXPECT_EQ(alert->message(), "Batt Disch Test Due on 2027-03-15");
     EXPECT_EQ(alert->message2(), "");
-    EXPECT_TRUE(form->state().BattAlertShown);
+    EXPECT_TRUE(form->session().state().BattAlertShown);
     EXPECT_TRUE(alert->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(alert->windowTitle(), "Battery Alert");
 
     alert->close();
-    EXPECT_FALSE(form->state().BattAlertShown);
+    EXPECT_FALSE(form->session().state().BattAlertShown);
     ASSERT_TRUE(waitFor([&] { return alert->isVisible(); })); // raised again by the stream
 }
 
@@ -142,6 +142,6 @@ TEST_F(RectifierStatusFormTest, EscapeClosesTheAlertAndLetsItBeRaisedAgain) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(alert, &escape);
     EXPECT_FALSE(alert->isVisible());
-    EXPECT_FALSE(form->state().BattAlertShown);
+    EXPECT_FALSE(form->session().state().BattAlertShown);
     ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
 }

@@ -361,7 +361,8 @@ TEST(RectifierStatus, AShortRecordShowsItsTextsAndStopsAtTheFirstEmptyNumber) {
 TEST(RectifierStatus, ALengthDigitPastTheEndTakesWhatIsLeft) {
     QByteArray data = goldenHead("9") + "2abc";
     const auto d = decode(data);
-    EXPECT_FALSE(d.view.error);
+    ASSERT_TRUE(d.view.error); // the battery tail is missing
+    EXPECT_TRUE(d.view.error->startsWith("battery tail"));
     EXPECT_EQ(d.view.text("pnlReadComuni"), "abc");
     EXPECT_EQ(d.view.text("pnlWriteComuni"), "");
     EXPECT_EQ(d.view.text("LabBOD"), "Battery on Charge");

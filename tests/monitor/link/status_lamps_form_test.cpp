@@ -1,5 +1,6 @@
 // The main form's alarm lamps and unit panels follow K and U frames from the
 // simulated controller.
+#include "monitor/link/lamp.h"
 #include "monitor/link/main_form.h"
 #include "monitor/link/record_view_widget.h"
 #include "monitor/link/status_lamp_widget.h"
@@ -23,7 +24,7 @@ struct StatusLampsForm : ::testing::Test {
         qputenv("KALV_PORT_COM1", QByteArray::fromStdString(sim.devicePath()));
         sim.start();
         form = std::make_unique<TMain_Form>(clock);
-        ASSERT_TRUE(form->comPort().open());
+        ASSERT_TRUE(form->session().comPort().open());
     }
     void TearDown() override {
         form.reset();

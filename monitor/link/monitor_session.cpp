@@ -1,0 +1,194 @@
+#include "monitor/link/monitor_session.h"
+
+#include "monitor/link/alarm_unit_decoder.h"
+#include "monitor/link/rectifier_status.h"
+#include "monitor/link/serial_frame.h"
+#include "platform/com_port.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace kalv::monitor {
+
+MonitorSession::MonitorSession(const Clock& clock, MonitorView& view)
+    : clock_(clock), view_(view), ComPort11(new ComPort(this)), Timer1(new QTimer(this)) {
+    Timer1->setInterval(100);
+    ComPort11->setDeviceName(QStringLiteral("COM1"));
+    ComPort11->setBaudRate(57600);
+    connect(Timer1, &QTimer::timeout, this, &MonitorSession::Timer1Timer);
+    connect(ComPort11, &ComPort::rxChar, this, &MonitorSession::ComPort11RxChar);
+    connect(ComPort11, &ComPort::afterRead, this, &MonitorSession::ComPort11AfterRead);
+    connect(ComPort11, &ComPort::linkLost, this, &MonitorSession::onLinkLost);
+    registerReplyHandlers();
+    state_.setDefaults();
+}
+
+MonitorSession::~MonitorSession() = default;
+
+void MonitorSession::registerReplyHandlers() {
+    for (const char* l = kAckLetters; *l; ++l)
+        dispatcher_.setHandler(*l, [this](const Reply& r) {
+            if (auto line = HandleSettingAck(state_, r, logTimestamp()))
+                log(*line);
+        });
+    dispatcher_.setHandler('D', HandleReplyD);
+    dispatcher_.setHandler('L', [this](const Reply& r) {
+        log(HandleBattTestLoad(state_, r, logTimestamp()));
+        if (battTestLoaded_)
+            battTestLoaded_();
+    });
+    dispatcher_.setHandler('R', [this](const Reply& r) {
+        const RectifierInputs in{.batt1TempLampGrey = view_.batt1TempLampGrey()};
+        showRecord('R', decodeRectifierStatus(r.ReplyData, state_, in));
+    });
+    dispatcher_.setHandler('K', [this](const Reply& r) {
+        showRecord('K', decodeAlarmBits(state_, state_, r.ReplyData));
+    });
+    dispatcher_.setHandler('U', [this](const Reply& r) {
+        showRecord('U', decodeUnitStatus(state_, state_, r.ReplyData));
+    });
+    // Taken by the history download (setReplyHandler); until then a history record is dropped.
+    dispatcher_.setHandler('H', [](const Reply&) {});
+}
+
+bool MonitorSession::portOpen() const {
+    return ComPort11->isOpen();
+}
+
+bool MonitorSession::connected() const {
+    return portOpen() && timer1Active();
+}
+
+bool MonitorSession::openPort() {
+    const bool opened = ComPort11->open();
+    if (!opened)
+        view_.showError(ComPort11->lastError());
+    view_.linkChanged();
+    return opened;
+}
+
+void MonitorSession::closePort() {
+    ComPort11->close();
+    view_.linkChanged();
+}
+
+void MonitorSession::setPortName(const QString& comName) {
+    ComPort11->setDeviceName(comName);
+    view_.portNameChanged(comName);
+}
+
+bool MonitorSession::connectLink() {
+    state_.RequestKind = KindIdle;
+    if (!openPort())
+        return false;
+    state_.resetReceive();
+    state_.SendPending = 1;
+    Timer1->start();
+    view_.linkChanged();
+    return true;
+}
+
+void MonitorSession::stopRequests() {
+    state_.RequestKind = KindIdle;
+    Timer1->stop();
+    state_.resetReceive();
+    state_.SendPending = 1;
+    view_.linkChanged();
+}
+
+void MonitorSession::onLinkLost(const QString& message) {
+    Timer1->stop();
+    returnToIdle();
+    state_.resetReceive();
+    log(QStringLiteral("Link lost, port closed: ") + message);
+    view_.linkChanged();
+}
+
+bool MonitorSession::queue(std::uint8_t kind, const QByteArray& payload) {
+    if (auto error = queueCommand(state_, kind, payload)) {
+        view_.showError(*error);
+        return false;
+    }
+    return true;
+}
+
+void MonitorSession::pause() {
+    pauseRequests(state_);
+}
+
+void MonitorSession::returnToIdle() {
+    monitor::returnToIdle(state_);
+}
+
+void MonitorSession::returnToIdleIfPaused() {
+    monitor::returnToIdleIfPaused(state_);
+}
+
+void MonitorSession::startTimer1() {
+    Timer1->start();
+}
+
+void MonitorSession::stopTimer1() {
+    Timer1->stop();
+}
+
+bool MonitorSession::timer1Active() const {
+    return Timer1->isActive();
+}
+
+void MonitorSession::setReplyHandler(char letter, ReplyHandler handler) {
+    dispatcher_.setHandler(letter, std::move(handler));
+}
+
+void MonitorSession::reportRecordError(char letter, const QString& error) const {
+    qWarning().noquote() << QStringLiteral("'%1' record not read past a bad field: %2")
+                                .arg(QString(QLatin1Char(letter)), error);
+}
+
+QString MonitorSession::logTimestamp() const {
+    return dateTimeToStr(clock_.now());
+}
+
+void MonitorSession::closeBattAlert() {
+    view_.closeBattAlert();
+    state_.BattAlertShown = false;
+}
+
+void MonitorSession::Timer1Timer() {
+    if (auto message = Timer1Tick(state_, *this))
+        log(*message);
+}
+
+bool MonitorSession::SendFrame(const QByteArray& payload) {
+    return ComPort11->write(monitor::SerialFrame(payload));
+}
+
+void MonitorSession::History_polling() {
+    if (historyStep_)
+        historyStep_();
+}
+
+void MonitorSession::ComPort11RxChar() {
+    ComPort11->readAll();
+}
+
+void MonitorSession::ComPort11AfterRead(const QByteArray& chunk) {
+    for (const QByteArray& frame : receiveChunk(state_, chunk))
+        if (const auto reply = ExtractReply(frame))
+            dispatch(*reply);
+}
+
+void MonitorSession::dispatch(const Reply& reply) {
+    if (auto error = dispatcher_.DispatchReply(reply))
+        qWarning().noquote() << *error;
+}
+
+// The view goes onto the sheets whatever happened; a record that stopped at
+// a bad field is then reported once.
+void MonitorSession::showRecord(char letter, const RecordView& view) {
+    view_.showRecord(view);
+    if (view.error)
+        reportRecordError(letter, *view.error);
+}
+
+} // namespace kalv::monitor

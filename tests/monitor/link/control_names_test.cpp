@@ -1,0 +1,124 @@
+// Every control name that a status decoder or a setting form's table emits
+// is a control of its .ui file (of the kind the table binds it to).
+#include "monitor/forms/alarm_setting.h"
+#include "monitor/forms/charger_setting.h"
+#include "monitor/link/alarm_unit_decoder.h"
+#include "monitor/link/rectifier_status.h"
+#include "tools/sim/alarm_unit_records.h"
+#include "tools/sim/rectifier_record.h"
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+using namespace kalv::monitor;
+
+namespace {
+
+const QDir kSourceRoot(
+    QString::fromStdString(std::filesystem::path(__FILE__).parent_path().string() + "/../../.."));
+
+// The widgets of a .ui file: name to class.
+std::map<QString, QString> widgetsOf(const QString& uiFile) {
+    std::map<QString, QString> widgets;
+    QFile file(kSourceRoot.filePath(uiFile));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << uiFile.toStdString();
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"widget")
+            widgets[xml.attributes().value("name").toString()] =
+                xml.attributes().value("class").toString();
+    EXPECT_FALSE(xml.hasError()) << uiFile.toStdString();
+    return widgets;
+}
+
+// The main form and the sheets, boxes and lamps placed on it.
+std::map<QString, QString> mainFormWidgets() {
+    std::map<QString, QString> all;
+    const QDir link(kSourceRoot.filePath("monitor/link"));
+    for (const QString& ui : link.entryList({"*.ui"}))
+        if (ui != "com_port_form.ui" && ui != "batt_alert_form.ui")
+            all.merge(widgetsOf("monitor/link/" + ui));
+    return all;
+}
+
+void collect(std::set<QString>& names, const RecordView& v) {
+    for (const auto& [name, _] : v.texts)
+        names.insert(name);
+    for (const auto& [name, _] : v.checks)
+        names.insert(name);
+    for (const auto& [name, _] : v.colours)
+        names.insert(name);
+    for (const auto& [name, _] : v.fontSizes)
+        names.insert(name);
+    for (const auto& [name, _] : v.visible)
+        names.insert(name);
+}
+
+QByteArray bytes(const std::string& s) {
+    return QByteArray::fromStdString(s);
+}
+
+// Records that between them take every branch that names a control.
+std::set<QString> decodedNames() {
+    std::set<QString> names;
+    MonitorState s;
+    kalv::sim::RectifierRecord r;
+    collect(names, decodeRectifierStatus(bytes(r.data()), s));
+    r.initChargeRunning = "1";
+    r.manualTest = "1";
+    r.bbuBits = "F";
+    r.dischargeDisplay = "2";
+    collect(names, decodeRectifierStatus(bytes(r.data()), s));
+    collect(names, decodeRectifierStatus(bytes(r.data()), s, {.batt1TempLampGrey = true}));
+    for (const char* digits : {"00000000000000", "FFFFFFFFFFFFFF"})
+        collect(names, decodeAlarmBits(s, s, digits));
+    std::array<kalv::sim::UnitReading, 4> units;
+    for (int bits : {0x00, 0xFF}) {
+        for (auto& unit : units)
+            unit.statusBits = bits;
+        collect(names, decodeUnitStatus(s, s, bytes(kalv::sim::unitStatusRecord(units))));
+    }
+    return names;
+}
+
+QString classOf(const ControlEntry& entry) {
+    if (std::holds_alternative<ComboModel*>(entry.model))
+        return "QComboBox";
+    if (std::holds_alternative<CheckModel*>(entry.model))
+        return "QCheckBox";
+    if (std::holds_alternative<RadioModel*>(entry.model))
+        return "kalv::monitor::RadioGroupWidget";
+    if (std::holds_alternative<EditModel*>(entry.model))
+        return "QLineEdit";
+    return "QLabel";
+}
+
+void expectTableInUi(const SettingLogic& logic, const QString& uiFile) {
+    const auto widgets = widgetsOf(uiFile);
+    EXPECT_FALSE(logic.controls().empty());
+    for (const ControlEntry& entry : logic.controls()) {
+        const auto it = widgets.find(entry.name);
+        ASSERT_NE(it, widgets.end()) << uiFile.toStdString() << ": " << entry.name.toStdString();
+        EXPECT_EQ(it->second, classOf(entry)) << entry.name.toStdString();
+    }
+}
+
+} // namespace
+
+TEST(ControlNames, EveryNameTheStatusDecodersEmitIsOnTheMainForm) {
+    const auto widgets = mainFormWidgets();
+    const auto names = decodedNames();
+    EXPECT_GT(names.size(), 150u);
+    for (const QString& name : names)
+        EXPECT_TRUE(widgets.count(name)) << name.toStdString();
+}
+
+TEST(ControlNames, EveryControlOfASettingFormsTableIsInItsUi) {
+    expectTableInUi(ChargerSetting{}, "monitor/forms/setting_form.ui");
+    expectTableInUi(AlarmSetting{}, "monitor/forms/alarm_setting_form.ui");
+}
