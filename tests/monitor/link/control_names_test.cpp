@@ -1,6 +1,7 @@
 // Every control name that a status decoder or a setting form's table emits
 // is a control of its .ui file (of the kind the table binds it to).
 #include "monitor/forms/alarm_setting.h"
+#include "monitor/forms/batt_disch_set.h"
 #include "monitor/forms/charger_setting.h"
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/rectifier_status.h"
@@ -121,4 +122,5 @@ TEST(ControlNames, EveryNameTheStatusDecodersEmitIsOnTheMainForm) {
 TEST(ControlNames, EveryControlOfASettingFormsTableIsInItsUi) {
     expectTableInUi(ChargerSetting{}, "monitor/forms/setting_form.ui");
     expectTableInUi(AlarmSetting{}, "monitor/forms/alarm_setting_form.ui");
+    expectTableInUi(BattDischSet{}, "monitor/forms/batt_disch_form.ui");
 }
