@@ -35,7 +35,9 @@ TBattDisch::TBattDisch(MonitorSession& session, QWidget* parent)
     showAll();
 }
 
-TBattDisch::~TBattDisch() = default;
+TBattDisch::~TBattDisch() {
+    session().setBattTestLoaded({});
+}
 
 void TBattDisch::bindHandlers() {
     auto& u = *ui_;

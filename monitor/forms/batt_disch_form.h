@@ -21,7 +21,8 @@ class TfrmSetDate;
 class TBattDisch : public SettingDialog {
     Q_OBJECT
 public:
-    // Takes the session's battery-test records: each one switches the display on.
+    // Takes the session's battery-test records: each one switches the display
+    // on. The session must outlive the form.
     TBattDisch(MonitorSession& session, QWidget* parent);
     ~TBattDisch() override;
 
