@@ -30,7 +30,8 @@ void usage() {
            "tools/sim/rectifier_record.h, e.g. chargeMode=2, snmp3.enabled=1).\n"
            "--alarms streams the alarm bits record (K) of a controller with everything\n"
            "fitted and no alarm; --units streams the unit status record (U) of four\n"
-           "units at 54.0 V, 10.0 A, 25.0 C and 220 V AC.\n";
+           "units at 54.0 V, 10.0 A, 25.0 C and 220 V AC.\n"
+           "--battery sets the battery-test record (L); a saved setting (G) replaces it.\n";
     // clang-format on
 }
 
