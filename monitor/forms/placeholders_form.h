@@ -32,8 +32,6 @@ private:
 KALV_PLACEHOLDER_FORM(TfrmInitial, "History Clear")
 KALV_PLACEHOLDER_FORM(TfrmADSetting, "AD SET")
 KALV_PLACEHOLDER_FORM(TForm1, "IP-Setting")
-KALV_PLACEHOLDER_FORM(TfrmHistory, "Alarm History")
-KALV_PLACEHOLDER_FORM(TfrmHistList, "Acronym List")
 KALV_PLACEHOLDER_FORM(TfrmSetControl, "LVD Control")
 KALV_PLACEHOLDER_FORM(TfrmSetDisch, "Initial Charge")
 KALV_PLACEHOLDER_FORM(TfrmRecControl, "Log In")
