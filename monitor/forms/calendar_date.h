@@ -6,6 +6,7 @@
 #include "monitor/forms/spin_model.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <optional>
 
 namespace kalv::monitor {
@@ -13,6 +14,7 @@ namespace kalv::monitor {
 class CalendarDate {
 public:
     CalendarDate();
+    virtual ~CalendarDate() = default;
 
     SpinModel spinedtYear{2001, 2999, {}};
     ComboModel cbMonth; // "01" to "12"
@@ -28,6 +30,12 @@ public:
     std::optional<QString> cbMonthChange() { return syncCalendar(); }
     // Leaving an emptied year edit puts its minimum in (the range is the caller's).
     void spinedtYearExit() { fillEmpty(spinedtYear); }
+
+    // The PC's date (and time) into the controls: activation and "Current Set".
+    virtual void FormActivate(const QDateTime& now) = 0;
+    void Button1Click(const QDateTime& now) { FormActivate(now); }
+    // The first day of the current month ("DCH Time Set").
+    virtual void btnDchTimeSetClick(const QDateTime& now) = 0;
 
 protected:
     // The year, the month without a leading zero ("7") and the calendar.

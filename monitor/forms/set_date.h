@@ -26,11 +26,8 @@ public:
 
     // Empties TestDateText; makes cbMonth a pick-only list.
     void FormCreate();
-    // Today's date into the controls (activation and "Current Set").
-    void FormActivate(const QDateTime& now) { loadDate(now.date(), now.date().day()); }
-    void Button1Click(const QDateTime& now) { FormActivate(now); }
-    // The first day of the current month.
-    void btnDchTimeSetClick(const QDateTime& now) { loadDate(now.date(), 1); }
+    void FormActivate(const QDateTime& now) override { loadDate(now.date(), now.date().day()); }
+    void btnDchTimeSetClick(const QDateTime& now) override { loadDate(now.date(), 1); }
 
     // Checks every part first: an error leaves every date as it was. Then
     // enters the dates into the battery form, or, for a date before its

@@ -2,9 +2,9 @@
 // TfrmSetDate, the battery-test date form, and TfrmDataSetCheck, the box that
 // confirms an early test date. The date form is created anew by each "End
 // date Set"; the box lives for the whole run.
+#include "monitor/forms/date_dialog_form.h"
 #include "monitor/forms/set_date.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
@@ -13,9 +13,6 @@ class TfrmDataSetCheck;
 } // namespace Ui
 
 namespace kalv::monitor {
-
-class DateControlsBinding;
-class MonitorSession;
 
 class TfrmDataSetCheck : public QDialog {
     Q_OBJECT
@@ -37,7 +34,7 @@ private:
     DataSetCheck logic_;
 };
 
-class TfrmSetDate : public QDialog {
+class TfrmSetDate : public DateDialog {
     Q_OBJECT
 public:
     TfrmSetDate(BattDischSet& batt, TfrmDataSetCheck& check, MonitorSession& session,
@@ -45,27 +42,17 @@ public:
     ~TfrmSetDate() override;
 
     SetDate& logic() { return logic_; }
-    void setMonthEditable(bool editable);
 
     void FormCreate();
-    void FormActivate();
-    void Button1Click();
-    void btnDchTimeSetClick();
     void bbtOKClick();
     // Every way of closing runs FormClose.
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     BattDischSet& batt_;
     TfrmDataSetCheck& check_;
-    MonitorSession& session_;
-    MonitorState& state_;
     std::unique_ptr<Ui::TfrmSetDate> ui_;
     SetDate logic_;
-    DateControlsBinding* binding_ = nullptr;
 };
 
 } // namespace kalv::monitor

@@ -17,11 +17,9 @@ public:
 
     // Empties ClockPayload; makes cbMonth a pick-only list.
     void FormCreate(MonitorState& s);
-    // The PC's date and time into the controls (activation and "Current Set").
-    void FormActivate(const QDateTime& now);
-    void Button1Click(const QDateTime& now) { FormActivate(now); }
+    void FormActivate(const QDateTime& now) override;
     // 02:59:50 on the first day of the current month.
-    void btnDchTimeSetClick(const QDateTime& now);
+    void btnDchTimeSetClick(const QDateTime& now) override;
 
     void spinedtHourExit() { fillEmpty(spinedtHour); }
     void spinedtMInExit() { fillEmpty(spinedtMIn); }

@@ -1,7 +1,6 @@
 #include "monitor/forms/set_time_form.h"
 
 #include "monitor/forms/date_controls_widget.h"
-#include "monitor/link/form_look_widget.h"
 #include "monitor/link/monitor_session.h"
 #include "platform/message_box.h"
 #include "ui_set_time_form.h"
@@ -11,79 +10,46 @@
 namespace kalv::monitor {
 
 TfrmSetTime::TfrmSetTime(MonitorSession& session, QWidget* parent)
-    : QDialog(parent), session_(session), state_(session.state()),
-      ui_(std::make_unique<Ui::TfrmSetTime>()) {
+    : DateDialog(session, parent, logic_), ui_(std::make_unique<Ui::TfrmSetTime>()) {
     ui_->setupUi(this);
-    applyFormLook(this);
     FormCreate();
-    bindControls();
-    connect(ui_->bbtOK, &QPushButton::clicked, this, &TfrmSetTime::bbtOKClick);
-    connect(ui_->bbtCancel, &QPushButton::clicked, this, &TfrmSetTime::bbtCancelClick);
-    connect(ui_->Button1, &QPushButton::clicked, this, &TfrmSetTime::Button1Click);
-    connect(ui_->btnDchTimeSet, &QPushButton::clicked, this, &TfrmSetTime::btnDchTimeSetClick);
+    auto& u = *ui_;
+    // A month that is not a number is reported; the box's closing activates
+    // the form again, which reloads the clock.
+    DateControlsBinding& b =
+        bindDate({u.spinedtYear, u.cbMonth, u.EngCalendar1, u.Button1, u.btnDchTimeSet},
+                 [this](const QString& error) {
+                     showError(this, error);
+                     FormActivate();
+                 });
+    b.spin(logic_.spinedtHour, u.spinedtHour, [this] { logic_.spinedtHourExit(); });
+    b.spin(logic_.spinedtMIn, u.spinedtMIn, [this] { logic_.spinedtMInExit(); });
+    b.spin(logic_.spinedtSec, u.spinedtSec, [this] { logic_.spinedtSecExit(); });
+    connect(u.bbtOK, &QPushButton::clicked, this, &TfrmSetTime::bbtOKClick);
+    connect(u.bbtCancel, &QPushButton::clicked, this, &TfrmSetTime::bbtCancelClick);
 }
 
 TfrmSetTime::~TfrmSetTime() = default;
 
-void TfrmSetTime::bindControls() {
-    // A month that is not a number is reported; the box's closing activates
-    // the form again, which reloads the clock.
-    binding_ = new DateControlsBinding(logic_, ui_->spinedtYear, ui_->cbMonth, ui_->EngCalendar1,
-                                       [this](const QString& error) {
-                                           showError(this, error);
-                                           FormActivate();
-                                       });
-    binding_->spin(logic_.spinedtHour, ui_->spinedtHour, [this] { logic_.spinedtHourExit(); });
-    binding_->spin(logic_.spinedtMIn, ui_->spinedtMIn, [this] { logic_.spinedtMInExit(); });
-    binding_->spin(logic_.spinedtSec, ui_->spinedtSec, [this] { logic_.spinedtSecExit(); });
-}
-
-void TfrmSetTime::setMonthEditable(bool editable) {
-    binding_->setMonthEditable(editable);
-}
-
 void TfrmSetTime::FormCreate() {
-    logic_.FormCreate(state_);
-}
-
-void TfrmSetTime::FormActivate() {
-    logic_.FormActivate(session_.clock().now());
-    binding_->push();
-}
-
-void TfrmSetTime::Button1Click() {
-    logic_.Button1Click(session_.clock().now());
-    binding_->push();
-}
-
-void TfrmSetTime::btnDchTimeSetClick() {
-    logic_.btnDchTimeSetClick(session_.clock().now());
-    binding_->push();
+    logic_.FormCreate(session().state());
 }
 
 void TfrmSetTime::bbtOKClick() {
     // OK closes the form whatever the handler found.
-    if (const auto error = logic_.bbtOKClick(state_))
+    if (const auto error = logic_.bbtOKClick(session().state()))
         showError(this, *error);
     done(Accepted);
 }
 
 void TfrmSetTime::bbtCancelClick() {
-    logic_.bbtCancelClick(state_);
+    logic_.bbtCancelClick(session().state());
     done(Rejected);
 }
 
 void TfrmSetTime::done(int result) {
-    logic_.FormClose(state_);
+    logic_.FormClose(session().state());
     QDialog::done(result);
-}
-
-void TfrmSetTime::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        FormActivate();
-        ui_->spinedtYear->setFocus();
-    }
 }
 
 void TfrmSetTime::closeEvent(QCloseEvent* event) {
