@@ -145,6 +145,18 @@ TEST_F(DateBatteryForms, BatteryFormShowsTheRecordAndSaveQueuesItAndClosesTheAle
     EXPECT_EQ(view.alertsClosed, 1);
 }
 
+TEST_F(DateBatteryForms, TypingInsideACapacityKeepsTheCursorWhereItIs) {
+    TBattDisch f(session, nullptr);
+    auto* capacity = child<QLineEdit>(f, "edtDTCapa");
+    f.show();
+    capacity->setFocus();
+    QTest::keyClicks(capacity, "95");
+    capacity->setCursorPosition(0);
+    QTest::keyClicks(capacity, "12");
+    EXPECT_EQ(capacity->text(), "1295");
+    EXPECT_EQ(f.logic().edtDTCapa.text, "1295");
+}
+
 TEST_F(DateBatteryForms, ChoosingNoBankDisablesTheTestEntries) {
     TBattDisch f(session, nullptr);
     auto* bank = child<QComboBox>(f, "cbbBankQty");
