@@ -67,6 +67,9 @@ void ControlBinding::edit(EditModel& model, QLineEdit* widget) {
     connect(widget, &QLineEdit::textChanged, this,
             [&model](const QString& text) { model.text = text; });
     pushers_.push_back([&model, widget] {
+        // Setting the same text again would move the cursor of a user typing.
+        if (widget->text() == model.text)
+            return;
         const QSignalBlocker block(widget);
         widget->setText(model.text);
     });

@@ -51,6 +51,7 @@ struct CheckModel {
 class PayloadWriter {
 public:
     void text(const char* fixed) { out_ += fixed; }
+    void text(const QByteArray& fixed) { out_ += fixed; }
     void decimal(std::optional<int> value, bool enabled, const QString& field);
     // A zero-padded decimal field of the given width (0 to 10^width - 1).
     void decimal(std::optional<int> value, int width, bool enabled, const QString& field);

@@ -77,8 +77,10 @@ public:
         temperatureLimits(&DeviceCache::Batt1HighTemp, &DeviceCache::Batt1LowTemp, "pnlBHT",
                           "pnlBLT");
         const QString endTime = f_.text(8);
-        if (!endTime.isEmpty())
-            text("pnlInitial_Time", initialChargeText(s_.InitChargeState, endTime));
+        if (!endTime.isEmpty()) {
+            s_.InitialChargeTime = initialChargeText(s_.InitChargeState, endTime);
+            text("pnlInitial_Time", s_.InitialChargeTime);
+        }
         currentDirection();
         temperatureLimits(&DeviceCache::Batt2HighTemp, &DeviceCache::Batt2LowTemp, "pnlBHT2",
                           "pnlBLT2");

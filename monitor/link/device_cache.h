@@ -71,6 +71,7 @@ struct DeviceCache {
     int Batt1LowTemp = 0; // as code: above 20 means minus (code - 20)
     int Batt2HighTemp = 0;
     int Batt2LowTemp = 0;
+    QString InitialChargeTime; // what pnlInitial_Time shows: a time stamp or a status text
     std::uint8_t ExtBattCount = 1;
     int ManualTestActive = 0;
     std::uint8_t BoostEntryLevel = 1;

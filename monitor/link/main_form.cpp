@@ -1,6 +1,8 @@
 #include "monitor/link/main_form.h"
 
 #include "monitor/forms/ad_setting_form.h"
+#include "monitor/forms/alarm_setting_form.h"
+#include "monitor/forms/batt_disch_form.h"
 #include "monitor/forms/control_form.h"
 #include "monitor/forms/hist_list_form.h"
 #include "monitor/forms/history_form.h"
@@ -9,7 +11,9 @@
 #include "monitor/forms/log_in.h"
 #include "monitor/forms/m_discharge_form.h"
 #include "monitor/forms/password_form.h"
-#include "monitor/forms/placeholders_form.h"
+#include "monitor/forms/set_date_form.h"
+#include "monitor/forms/set_time_form.h"
+#include "monitor/forms/setting_form.h"
 #include "monitor/link/batt_alert_form.h"
 #include "monitor/link/com_port_form.h"
 #include "monitor/link/factory_settings.h"
@@ -113,14 +117,14 @@ void TMain_Form::createStartupForms() {
     forms_.frmInitial = new TfrmInitial(s, this);
     forms_.frmADSetting = new TfrmADSetting(s, this);
     forms_.frmAlarm = new TfrmAlarm(s, this);
-    forms_.frmSetDate = new TfrmSetDate(s, this);
     forms_.Form1 = new TForm1(s, this);
     forms_.frmHistory = newHistoryForm();
     forms_.frmHistList = new TfrmHistList(this);
     forms_.frmSetControl = new TfrmSetControl(s, this);
     forms_.frmSetDisch = new TfrmSetDisch(s, this);
     forms_.BattDisch = new TBattDisch(s, this);
-    forms_.frmDataSetCheck = new TfrmDataSetCheck(s, this);
+    forms_.frmDataSetCheck = new TfrmDataSetCheck(forms_.BattDisch->logic(), this);
+    forms_.BattDisch->setDataSetCheck(forms_.frmDataSetCheck);
     forms_.frmShow = new TfrmShow(s, this);
     forms_.frmRecControl = newLogInForm();
     forms_.frmShow->setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -183,6 +187,7 @@ void TMain_Form::PortClick() {
 void TMain_Form::ClockClick() {
     session_.pause();
     forms_.frmSetTime = new TfrmSetTime(session_, this);
+    forms_.frmSetTime->setMonthEditable(true);
     forms_.frmSetTime->exec();
 }
 
@@ -241,9 +246,8 @@ void TMain_Form::Expand_BatteryClick() {
 }
 
 void TMain_Form::SpeedButton3Click() {
-    session_.queue(KindBattRequest);
     if (forms_.BattDisch)
-        forms_.BattDisch->show();
+        forms_.BattDisch->openForRecord();
 }
 
 void TMain_Form::SpeedButton1Click() {

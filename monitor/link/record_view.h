@@ -11,7 +11,7 @@
 namespace kalv::monitor {
 
 // The colours the decoders give lamps and panels.
-enum class Shade : std::uint8_t { Red, Lime, Gray, Window, MoneyGreen, Yellow };
+enum class Shade : std::uint8_t { Red, Lime, Gray, Window, MoneyGreen, Yellow, Black };
 
 // The battery-test alert window's content when a decoding raises it.
 struct BattAlert {

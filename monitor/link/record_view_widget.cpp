@@ -21,6 +21,8 @@ QColor shadeColour(Shade shade) {
         return QColor(0xC0, 0xDC, 0xC0);
     case Shade::Yellow:
         return QColor(0xFF, 0xFF, 0x00);
+    case Shade::Black:
+        return QColor(0x00, 0x00, 0x00);
     }
     return {};
 }

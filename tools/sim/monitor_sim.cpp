@@ -1,5 +1,7 @@
 #include "tools/sim/monitor_sim.h"
 
+#include "tools/sim/battery_test_store.h"
+
 #include <cerrno>
 #include <poll.h>
 #include <string_view>
@@ -121,6 +123,8 @@ void MonitorSimulator::answer(const Frame& frame) {
             return;
         }
     }
+    if (auto saved = storedBatteryRecord(frame))
+        setBatteryRecord(*saved);
     if (frame.letter == 'H') {
         std::optional<std::string> record;
         {

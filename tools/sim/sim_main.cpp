@@ -34,6 +34,7 @@ void usage() {
            "--alarms streams the alarm bits record (K) of a controller with everything\n"
            "fitted and no alarm; --units streams the unit status record (U) of four\n"
            "units at 54.0 V, 10.0 A, 25.0 C and 220 V AC.\n"
+           "--battery sets the battery-test record (L); a saved setting (G) replaces it.\n"
            "--history N answers 'H' requests with records 1 to N, the last flagged\n"
            "(--history-no-last: none flagged); --history-stop-after K falls silent after\n"
            "K answers; --history-wrong-number numbers each answer one too high.\n";

@@ -1,6 +1,7 @@
 // Every control name that a status decoder or a setting form's table emits
 // is a control of its .ui file (of the kind the table binds it to).
 #include "monitor/forms/alarm_setting.h"
+#include "monitor/forms/batt_disch_set.h"
 #include "monitor/forms/calibration_setting.h"
 #include "monitor/forms/charger_setting.h"
 #include "monitor/forms/history_clear.h"
@@ -132,4 +133,5 @@ TEST(ControlNames, EveryControlOfASettingFormsTableIsInItsUi) {
     expectTableInUi(NetworkSetting{[] { return NetworkDefaults{}; }},
                     "monitor/forms/ip_setting_form.ui");
     expectTableInUi(InitialCharge{}, "monitor/forms/m_discharge_form.ui");
+    expectTableInUi(BattDischSet{}, "monitor/forms/batt_disch_form.ui");
 }

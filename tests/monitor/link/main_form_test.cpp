@@ -1,6 +1,7 @@
 // The main form and the COM-port dialog offscreen, against the simulated
 // controller on a pseudo-terminal.
-#include "monitor/forms/placeholders_form.h"
+#include "monitor/forms/alarm_setting_form.h"
+#include "monitor/forms/setting_form.h"
 #include "monitor/link/com_port_form.h"
 #include "monitor/link/main_form.h"
 #include "monitor/link/serial_frame.h"

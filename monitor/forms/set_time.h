@@ -1,0 +1,39 @@
+#pragma once
+// The clock form as logic: date and time controls, and the clock setting
+// payload ('T', 14 digits YYYYMMDDhhmmss) in ClockPayload.
+#include "monitor/forms/calendar_date.h"
+#include "monitor/link/monitor_state.h"
+
+#include <QDateTime>
+#include <optional>
+
+namespace kalv::monitor {
+
+class SetTime : public CalendarDate {
+public:
+    SpinModel spinedtHour{0, 23, {}};
+    SpinModel spinedtMIn{0, 59, {}};
+    SpinModel spinedtSec{0, 59, {}};
+
+    // Empties ClockPayload; makes cbMonth a pick-only list.
+    void FormCreate(MonitorState& s);
+    void FormActivate(const QDateTime& now) override;
+    // 02:59:50 on the first day of the current month.
+    void btnDchTimeSetClick(const QDateTime& now) override;
+
+    void spinedtHourExit() { fillEmpty(spinedtHour); }
+    void spinedtMInExit() { fillEmpty(spinedtMIn); }
+    void spinedtSecExit() { fillEmpty(spinedtSec); }
+
+    // Queues 'T' with the payload, or with no data when a part is empty or
+    // out of its width. A text that is no number is returned as the error
+    // and nothing is queued.
+    std::optional<QString> bbtOKClick(MonitorState& s);
+    void bbtCancelClick(MonitorState& s);
+    void FormClose(MonitorState& s);
+
+private:
+    void loadTime(const QTime& time);
+};
+
+} // namespace kalv::monitor

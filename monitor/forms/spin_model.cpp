@@ -1,0 +1,19 @@
+#include "monitor/forms/spin_model.h"
+
+#include "monitor/link/integer_text.h"
+
+namespace kalv::monitor {
+
+int SpinModel::value() const {
+    return decimalValue(text).value_or(minValue);
+}
+
+void SpinModel::applyRange() {
+    const int v = value();
+    if (v < minValue)
+        setValue(minValue);
+    else if (v > maxValue)
+        setValue(maxValue);
+}
+
+} // namespace kalv::monitor
