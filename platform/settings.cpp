@@ -34,4 +34,20 @@ void Settings::setDeviceAddress(const QString& address) {
     store_->setValue(QStringLiteral("download/deviceAddress"), address);
 }
 
+QString Settings::historyExportFolder() const {
+    return store_->value(QStringLiteral("history/exportFolder")).toString();
+}
+
+QString Settings::historyViewer() const {
+    return store_->value(QStringLiteral("history/viewer")).toString();
+}
+
+void Settings::setHistoryExportFolder(const QString& folder) {
+    store_->setValue(QStringLiteral("history/exportFolder"), folder);
+}
+
+void Settings::setHistoryViewer(const QString& viewer) {
+    store_->setValue(QStringLiteral("history/viewer"), viewer);
+}
+
 } // namespace kalv

@@ -4,6 +4,8 @@
 // Keys (all optional):
 //   ports/COM<n>            device path behind COM<n>
 //   download/deviceAddress  default device IP address of the download tool
+//   history/exportFolder    folder of the monitor's history workbooks
+//   history/viewer          program that shows a text file (Open File of the history form)
 #include <QString>
 #include <memory>
 
@@ -27,6 +29,12 @@ public:
 
     QString deviceAddress(const QString& fallback) const;
     void setDeviceAddress(const QString& address);
+
+    // Empty when not set.
+    QString historyExportFolder() const;
+    QString historyViewer() const;
+    void setHistoryExportFolder(const QString& folder);
+    void setHistoryViewer(const QString& viewer);
 
 private:
     std::unique_ptr<QSettings> store_;

@@ -1,10 +1,13 @@
 #include "monitor/link/main_form.h"
 
+#include "monitor/forms/hist_list_form.h"
+#include "monitor/forms/history_form.h"
 #include "monitor/forms/placeholders_form.h"
 #include "monitor/link/batt_alert_form.h"
 #include "monitor/link/com_port_form.h"
 #include "monitor/link/factory_settings.h"
 #include "monitor/link/form_look_widget.h"
+#include "monitor/link/history_download.h"
 #include "monitor/link/record_view_widget.h"
 #include "monitor/link/status_sheet_widget.h"
 #include "platform/com_names.h"
@@ -105,8 +108,8 @@ void TMain_Form::createStartupForms() {
     forms_.frmAlarm = new TfrmAlarm(s, this);
     forms_.frmSetDate = new TfrmSetDate(s, this);
     forms_.Form1 = new TForm1(s, this);
-    forms_.frmHistory = new TfrmHistory(s, this);
-    forms_.frmHistList = new TfrmHistList(s, this);
+    forms_.frmHistory = newHistoryForm();
+    forms_.frmHistList = new TfrmHistList(this);
     forms_.frmSetControl = new TfrmSetControl(s, this);
     forms_.frmSetDisch = new TfrmSetDisch(s, this);
     forms_.BattDisch = new TBattDisch(s, this);
@@ -186,9 +189,18 @@ void TMain_Form::SettingClick() {
     forms_.frmSetting->exec();
 }
 
+TfrmHistory* TMain_Form::newHistoryForm() {
+    return new TfrmHistory(session_, this, [this]() -> QWidget* { return forms_.frmHistList; });
+}
+
 void TMain_Form::Alarm_HistoryClick() {
-    forms_.frmHistory = new TfrmHistory(session_, this);
-    forms_.frmHistory->exec();
+    Alarm_HistoryStart(session_.state());
+    TfrmHistory* form = newHistoryForm();
+    forms_.frmHistory = form;
+    form->exec();
+    HistoryGrid& grid = form->grid();
+    grid.setRows(historyRowsAfterClose(session_.state()));
+    grid.clearRows(1, grid.rowCount() - 1);
 }
 
 void TMain_Form::InitialClick() {

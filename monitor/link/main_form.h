@@ -66,6 +66,7 @@ protected:
 
 private:
     void FormCreate();
+    TfrmHistory* newHistoryForm();
     void placeStatusSheets();
     void wireButtons();
     void placeStatusWidgets();

@@ -39,6 +39,11 @@ void MonitorSimulator::setBatteryRecord(std::string record18) {
     batteryRecord_ = std::move(record18);
 }
 
+void MonitorSimulator::setHistory(HistoryPlan plan) {
+    std::lock_guard lock(mutex_);
+    history_ = HistoryResponder(plan);
+}
+
 void MonitorSimulator::setResponder(std::function<std::optional<std::string>(const Frame&)> r) {
     std::lock_guard lock(mutex_);
     responder_ = std::move(r);
@@ -116,7 +121,15 @@ void MonitorSimulator::answer(const Frame& frame) {
             return;
         }
     }
-    if (frame.letter == 'L' && frame.data.empty()) {
+    if (frame.letter == 'H') {
+        std::optional<std::string> record;
+        {
+            std::lock_guard lock(mutex_);
+            record = history_.answer(frame);
+        }
+        if (record)
+            writeAll(encodeFrame('H', *record));
+    } else if (frame.letter == 'L' && frame.data.empty()) {
         writeAll(encodeFrame('L', battery));
     } else if (isSettingLetter(frame.letter) && mode != AckMode::Silent) {
         writeAll(encodeFrame(frame.letter, mode == AckMode::Accept ? "1" : "0"));

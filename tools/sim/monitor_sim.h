@@ -3,6 +3,7 @@
 // acknowledges setting commands, answers the battery-test request and keeps a
 // log of every frame it receives. Runs on its own thread over a pty pair.
 #include "tools/sim/frame_codec.h"
+#include "tools/sim/history_records.h"
 #include "tools/sim/pty_pair.h"
 
 #include <atomic>
@@ -38,6 +39,8 @@ public:
     void clearStreams();
     void setAckMode(AckMode mode);
     void setBatteryRecord(std::string record18);
+    // The alarm history that answers 'H' requests (none by default: silence).
+    void setHistory(HistoryPlan plan);
     // Extra answers: called for each received frame before the built-in ones; a
     // returned string is written as it is (raw bytes) and stops the built-in answer.
     void setResponder(std::function<std::optional<std::string>(const Frame&)> responder);
@@ -69,6 +72,7 @@ private:
     std::vector<std::chrono::steady_clock::time_point> nextDue_;
     AckMode ackMode_ = AckMode::Accept;
     std::string batteryRecord_ = "000000000000000000";
+    HistoryResponder history_;
     std::function<std::optional<std::string>(const Frame&)> responder_;
     std::vector<Frame> received_;
     std::string raw_;

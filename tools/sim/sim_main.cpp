@@ -23,14 +23,18 @@ void usage() {
            "                [--stream LETTER:DATA:PERIOD_MS]...\n"
            "                [--rectifier PERIOD_MS] [--rectifier-field NAME=VALUE]...\n"
            "                [--alarms PERIOD_MS] [--units PERIOD_MS]\n"
-           "       kalv-sim --bootloader [OPTIONS]   (the firmware download tool's peer)\n"
+        << kalv::sim::kHistoryUsage
+        << "       kalv-sim --bootloader [OPTIONS]   (the firmware download tool's peer)\n"
            "\n"
            "--rectifier streams the rectifier status record (R) built from its defaults;\n"
            "--rectifier-field changes one field of it (names as in\n"
            "tools/sim/rectifier_record.h, e.g. chargeMode=2, snmp3.enabled=1).\n"
            "--alarms streams the alarm bits record (K) of a controller with everything\n"
            "fitted and no alarm; --units streams the unit status record (U) of four\n"
-           "units at 54.0 V, 10.0 A, 25.0 C and 220 V AC.\n";
+           "units at 54.0 V, 10.0 A, 25.0 C and 220 V AC.\n"
+           "--history N answers 'H' requests with records 1 to N, the last flagged\n"
+           "(--history-no-last: none flagged); --history-stop-after K falls silent after\n"
+           "K answers; --history-wrong-number numbers each answer one too high.\n";
     // clang-format on
 }
 
@@ -65,9 +69,19 @@ int main(int argc, char** argv) {
     kalv::sim::MonitorSimulator sim;
     kalv::sim::RectifierRecord rectifier;
     int rectifierPeriodMs = 0;
+    kalv::sim::HistoryPlan history;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        bool historyOption = false;
+        try {
+            historyOption = kalv::sim::parseHistoryOption(argc, argv, i, history);
+        } catch (const std::exception&) {
+            usage();
+            return 2;
+        }
+        if (historyOption)
+            continue;
         if (arg == "--ack" && hasValue) {
             const std::string mode = argv[++i];
             sim.setAckMode(mode == "refuse"   ? kalv::sim::AckMode::Refuse
@@ -115,6 +129,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    sim.setHistory(history);
     if (rectifierPeriodMs > 0)
         sim.addStream({'R', rectifier.data(), rectifierPeriodMs});
     std::signal(SIGINT, [](int) { g_stop = 1; });

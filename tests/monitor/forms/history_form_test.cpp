@@ -1,0 +1,291 @@
+// The history form against the simulated controller: a download to its last
+// record, the three tries and the give-up, replies outside a download, New
+// Request, a send to a closed port, the export, Open File and the acronym
+// list beside the modal form.
+#include "monitor/forms/hist_list_form.h"
+#include "monitor/forms/history_export.h"
+#include "monitor/forms/history_form.h"
+#include "platform/settings.h"
+#include "tests/support/monitor_fixture.h"
+#include "tests/support/wait.h"
+#include "tools/sim/history_records.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <functional>
+
+namespace kalv::test {
+namespace {
+
+class HistoryFormTest : public MonitorFormFixture {
+protected:
+    static void SetUpTestSuite() {
+        // Settings written here stay out of the user's own.
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    }
+    void SetUp() override {
+        MonitorFormFixture::SetUp();
+        form->createStartupForms();
+    }
+    void connectPort() {
+        formChild<QAbstractButton>("btnConnect")->click();
+        ASSERT_TRUE(form->session().timer1Active());
+    }
+    // Runs body while the history form of the Alarm History button is open;
+    // the form is closed by Close afterwards unless body closed it.
+    void withHistoryForm(const std::function<void(monitor::TfrmHistory&)>& body) {
+        bool ran = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            monitor::TfrmHistory& history = *form->forms().frmHistory;
+            body(history);
+            ran = true;
+            if (history.isVisible())
+                button(history, "bbtClose")->click();
+        });
+        form->Alarm_HistoryClick();
+        EXPECT_TRUE(ran);
+    }
+    static QToolButton* button(monitor::TfrmHistory& h, const char* name) {
+        return h.findChild<QToolButton*>(QString::fromLatin1(name));
+    }
+    static std::vector<bool> buttonStates(monitor::TfrmHistory& h) {
+        std::vector<bool> states;
+        for (const char* name : {"bbtReqStop", "bbtNewInfo", "bbtClose", "bbtFileSave"})
+            states.push_back(button(h, name)->isEnabled());
+        return states;
+    }
+    long historyRequests(const char* data) {
+        const auto frames = sim.received();
+        return std::count_if(frames.begin(), frames.end(), [&](const sim::Frame& f) {
+            return f.letter == 'H' && f.data == data;
+        });
+    }
+    bool hasBox(const QString& text) {
+        return std::find(boxes.begin(), boxes.end(), text) != boxes.end();
+    }
+};
+
+TEST_F(HistoryFormTest, DownloadsToTheLastRecord) {
+    sim.setHistory({.records = 3});
+    connectPort();
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        EXPECT_EQ(buttonStates(h), (std::vector<bool>{true, false, true, false}));
+        ASSERT_TRUE(waitFor([&] { return hasBox("3 History data\rare Saved!!"); }, 8000));
+        EXPECT_EQ(h.windowTitle(), "Alarm History Data");
+        const monitor::HistoryGrid& g = h.grid();
+        EXPECT_EQ(g.cell(0, 19), "U1/U2/U3/U4");
+        EXPECT_EQ(g.cell(2, 0), "2");
+        EXPECT_EQ(g.cell(2, 1), "2026/03/03");
+        EXPECT_EQ(g.cell(2, 2), "02:02:14");
+        EXPECT_EQ(g.cell(2, 3), "54.0 V ");
+        EXPECT_EQ(g.cell(2, 4), "002 A ");
+        EXPECT_EQ(g.cell(2, 5), "0002 A ");
+        EXPECT_EQ(g.cell(2, 6), "025.0 C ");
+        EXPECT_EQ(g.cell(2, 12), "F");
+        EXPECT_EQ(g.cell(2, 19), "F   F   N   N");
+        EXPECT_EQ(g.cell(3, 0), "3");
+        EXPECT_TRUE(g.cell(4, 0).isEmpty());
+        EXPECT_FALSE(form->session().timer1Active());
+        EXPECT_EQ(form->session().state().HistoryIndex, 3);
+        EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
+        EXPECT_EQ(historyRequests("004"), 0);
+    });
+    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
+    EXPECT_TRUE(form->session().timer1Active());
+    // After the form has closed its rows are emptied.
+    EXPECT_TRUE(form->forms().frmHistory->grid().cell(1, 0).isEmpty());
+    EXPECT_EQ(form->forms().frmHistory->grid().rowCount(), 201);
+}
+
+TEST_F(HistoryFormTest, NoAnswerGivesThreeRequestsThenGivesUp) {
+    connectPort();
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        std::vector<qint64> sentAt;
+        QElapsedTimer clock;
+        clock.start();
+        for (long n = 1; n <= 3; ++n) {
+            ASSERT_TRUE(waitFor([&] { return historyRequests("001") >= n; }, 3000));
+            sentAt.push_back(clock.elapsed());
+        }
+        ASSERT_TRUE(waitFor([&] { return !form->session().timer1Active(); }, 3000));
+        EXPECT_TRUE(hasBox(monitor::historyGiveUpText()));
+        EXPECT_EQ(historyRequests("001"), 3);
+        for (int i = 1; i < 3; ++i) {
+            EXPECT_GE(sentAt[i] - sentAt[i - 1], 200);
+            EXPECT_LE(sentAt[i] - sentAt[i - 1], 700);
+        }
+        EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
+        EXPECT_EQ(form->session().state().HistoryBusy, 0);
+        EXPECT_FALSE(waitFor([&] { return historyRequests("001") > 3; }, 700));
+    });
+}
+
+TEST_F(HistoryFormTest, NewRequestAfterGiveUpDownloadsAgainAndLateRepliesChangeNothing) {
+    connectPort();
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        ASSERT_TRUE(waitFor([&] { return hasBox(monitor::historyGiveUpText()); }, 4000));
+        sim.setHistory({.records = 2});
+        button(h, "bbtNewInfo")->click();
+        EXPECT_TRUE(form->session().timer1Active());
+        ASSERT_TRUE(waitFor([&] { return hasBox("2 History data\rare Saved!!"); }, 4000));
+        EXPECT_EQ(h.grid().cell(2, 0), "2");
+        // A duplicate of the last record after the end: nothing changes.
+        h.grid().setCell(2, 0, "kept");
+        sim.sendFrame('H', sim::historyRecord(2, true));
+        sim.sendFrame('O', "1");
+        ASSERT_TRUE(waitFor([&] { return log().contains("Setting Sucess!"); }));
+        EXPECT_EQ(h.grid().cell(2, 0), "kept");
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "2 History data\rare Saved!!"), 1);
+    });
+    // After Close the timer runs on idle; a late record neither fills a row nor stops it.
+    const long before = historyRequests("001");
+    sim.sendFrame('H', sim::historyRecord(1, true));
+    sim.sendFrame('O', "1");
+    ASSERT_TRUE(waitFor([&] { return log().count("Setting Sucess!") >= 2; }));
+    EXPECT_TRUE(form->session().timer1Active());
+    EXPECT_TRUE(form->forms().frmHistory->grid().cell(1, 0).isEmpty());
+    EXPECT_EQ(historyRequests("001"), before);
+}
+
+TEST_F(HistoryFormTest, WrongRecordNumbersAreNotTaken) {
+    sim.setHistory({.records = 5, .wrongNumber = true});
+    connectPort();
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        ASSERT_TRUE(waitFor([&] { return hasBox(monitor::historyGiveUpText()); }, 4000));
+        EXPECT_TRUE(h.grid().cell(1, 0).isEmpty());
+        EXPECT_TRUE(h.grid().cell(2, 0).isEmpty());
+    });
+}
+
+TEST_F(HistoryFormTest, RequestToAClosedPortEndsWithOneMessage) {
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        button(h, "bbtNewInfo")->setEnabled(true);
+        button(h, "bbtNewInfo")->click();
+        ASSERT_TRUE(waitFor([&] { return !boxes.empty(); }, 3000));
+        EXPECT_EQ(boxes.front(), monitor::historySendFailedText(1));
+        EXPECT_FALSE(form->session().timer1Active());
+        EXPECT_FALSE(waitFor([&] { return boxes.size() > 1; }, 700));
+        EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
+    });
+}
+
+TEST_F(HistoryFormTest, StopRequestThenSaveFileAndReplaceOnlyWhenAgreed) {
+    QTemporaryDir exports;
+    Settings().setHistoryExportFolder(exports.path());
+    sim.setHistory({.records = 150});
+    connectPort();
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        ASSERT_TRUE(waitFor([&] { return !h.grid().cell(2, 0).isEmpty(); }, 4000));
+        button(h, "bbtReqStop")->click();
+        EXPECT_FALSE(form->session().timer1Active());
+        EXPECT_EQ(form->session().state().RequestKind, monitor::KindHistory);
+        EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
+        button(h, "bbtFileSave")->click();
+        const QString path = exports.filePath("KALV(1011).xlsx");
+        EXPECT_EQ(h.ExportTime(), QTime(10, 11, 12));
+        ASSERT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(boxes.back(), monitor::historySavedText(path));
+        // The same minute again: the question, answered No by the fixture.
+        const QDateTime written = QFileInfo(path).lastModified();
+        button(h, "bbtFileSave")->click();
+        EXPECT_EQ(boxes.back(), monitor::historyReplaceQuestion(path));
+        EXPECT_EQ(QFileInfo(path).lastModified(), written);
+    });
+    Settings().setHistoryExportFolder({});
+}
+
+TEST_F(HistoryFormTest, OpenFileStartsTheViewerWithTheChosenFile) {
+    Settings().setHistoryViewer({});
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        QString program;
+        QStringList arguments;
+        h.setProgramStarter([&](const QString& p, const QStringList& a) {
+            program = p;
+            arguments = a;
+            return false;
+        });
+        h.setFileChooser([] { return QStringLiteral("/tmp/alarm history.txt"); });
+        button(h, "bbtFileOpen")->click();
+        EXPECT_EQ(program, "xdg-open");
+        EXPECT_EQ(arguments, QStringList{"/tmp/alarm history.txt"});
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_TRUE(boxes.back().contains("could not be started")) << boxes.back().toStdString();
+        h.setFileChooser([] { return QString(); });
+        program.clear();
+        button(h, "bbtFileOpen")->click();
+        EXPECT_TRUE(program.isEmpty());
+    });
+}
+
+// Counts the presses that reach a widget.
+struct PressCounter : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+};
+
+// A click as the window system delivers it, so that a window blocked by a
+// modal one does not get it.
+void clickThroughWindow(QWidget* target) {
+    QWidget* top = target->window();
+    const QPoint at = target->mapTo(top, target->rect().center());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(HistoryFormTest, AcronymListIsUsableBesideTheModalForm) {
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        // A window of the main form is blocked by the modal history form ...
+        QWidget other(form.get(), Qt::Window);
+        other.resize(100, 100);
+        other.show();
+        PressCounter blocked;
+        other.installEventFilter(&blocked);
+        clickThroughWindow(&other);
+        EXPECT_EQ(blocked.presses, 0);
+        // ... the list window is not.
+        button(h, "BitBtn2")->click();
+        monitor::TfrmHistList* list = form->forms().frmHistList;
+        ASSERT_TRUE(waitFor([&] { return list->isVisible(); }));
+        EXPECT_EQ(list->windowTitle(), "LIST");
+        EXPECT_EQ(list->text().split(u'\n').size(), 41);
+        QWidget* memo = list->findChild<QPlainTextEdit*>("Memo1")->viewport();
+        PressCounter reached;
+        memo->installEventFilter(&reached);
+        clickThroughWindow(memo);
+        EXPECT_EQ(reached.presses, 1);
+    });
+    // It stays open after the history form closed.
+    EXPECT_TRUE(form->forms().frmHistList->isVisible());
+}
+
+TEST_F(HistoryFormTest, EscapeAndTheWindowManagersCloseCloseLikeClose) {
+    connectPort();
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        h.close(); // as the window manager asks
+        EXPECT_FALSE(h.isVisible());
+    });
+    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        QTest::keyClick(&h, Qt::Key_Escape);
+        EXPECT_FALSE(h.isVisible());
+    });
+    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
+    EXPECT_EQ(form->session().state().HistoryBusy, 0);
+    EXPECT_TRUE(form->session().timer1Active());
+    const long sent = historyRequests("001");
+    EXPECT_FALSE(waitFor([&] { return historyRequests("001") > sent; }, 700));
+}
+
+} // namespace
+} // namespace kalv::test
