@@ -34,6 +34,24 @@ void Settings::setDeviceAddress(const QString& address) {
     store_->setValue(QStringLiteral("download/deviceAddress"), address);
 }
 
+QString Settings::loginId() const {
+    return store_->value(QStringLiteral("login/id")).toString();
+}
+
+QByteArray Settings::loginPasswordHash() const {
+    return store_->value(QStringLiteral("login/passwordHash")).toString().toLatin1();
+}
+
+void Settings::setLogin(const QString& id, const QByteArray& passwordHash) {
+    store_->setValue(QStringLiteral("login/id"), id);
+    store_->setValue(QStringLiteral("login/passwordHash"), QString::fromLatin1(passwordHash));
+    store_->sync();
+}
+
+QString Settings::networkDefault(const QString& name, const QString& fallback) const {
+    return store_->value(QStringLiteral("networkDefaults/") + name, fallback).toString();
+}
+
 QString Settings::historyExportFolder() const {
     return store_->value(QStringLiteral("history/exportFolder")).toString();
 }

@@ -4,8 +4,12 @@
 // Keys (all optional):
 //   ports/COM<n>            device path behind COM<n>
 //   download/deviceAddress  default device IP address of the download tool
+//   login/id                log-in ID of the monitor's calibration form
+//   login/passwordHash      its password, only as a salted hash
+//   networkDefaults/<name>  factory network values that the network form's Default loads
 //   history/exportFolder    folder of the monitor's history workbooks
 //   history/viewer          program that shows a text file (Open File of the history form)
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -31,6 +35,12 @@ public:
     void setDeviceAddress(const QString& address);
 
     // Empty when not set.
+    QString loginId() const;
+    QByteArray loginPasswordHash() const;
+    void setLogin(const QString& id, const QByteArray& passwordHash);
+
+    QString networkDefault(const QString& name, const QString& fallback) const;
+
     QString historyExportFolder() const;
     QString historyViewer() const;
     void setHistoryExportFolder(const QString& folder);

@@ -5,8 +5,8 @@
 // busyStateChanged().
 #include "download/dialog/firmware_download.h"
 #include "download/dialog/hex_loader.h"
+#include "download/dialog/swallowed_key_widget.h"
 
-#include <QKeyEvent>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -16,14 +16,6 @@ class CFirmwareDlg;
 }
 
 namespace kalv::download {
-
-// Enter and Escape neither close a dialog nor press a button.
-inline bool IsSwallowedKey(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
-}
 
 class CFirmwareDlg : public QWidget {
     Q_OBJECT

@@ -3,6 +3,8 @@
 #include "download/dialog/aboutdlg.h"
 #include "download/dialog/firmwaredlg.h"
 #include "download/dialog/link_choice.h"
+#include "download/pages/alarmdlg.h"
+#include "download/pages/parameterdlg.h"
 #include "platform/settings.h"
 #include "ui_kalv_2730c_downloaddlg.h"
 
@@ -72,14 +74,20 @@ void CKALV_2730C_DownloadDlg::OnInitDialog() {
 void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
     m_FirmwarePage = new CFirmwareDlg(ui_->tabMain);
     m_FirmwarePage->SetOwnerDialog(this);
+    m_MonitorPage = new CParameterDlg(ui_->tabMain);
+    m_AlarmPage = new CAlarmDlg(ui_->tabMain);
     m_pCurrentPage = m_FirmwarePage;
     {
         const QSignalBlocker block(ui_->tabMain);
         ui_->tabMain->clear();
         ui_->tabMain->addTab(m_FirmwarePage, QStringLiteral("Update F/W"));
+        ui_->tabMain->addTab(m_MonitorPage, QStringLiteral("Registers"));
+        ui_->tabMain->addTab(m_AlarmPage, QStringLiteral("Alarm History"));
     }
     currentTab_ = 0;
     connect(m_FirmwarePage, &CFirmwareDlg::busyStateChanged, this,
+            &CKALV_2730C_DownloadDlg::UpdateLinkControls);
+    connect(m_MonitorPage, &CParameterDlg::busyStateChanged, this,
             &CKALV_2730C_DownloadDlg::UpdateLinkControls);
     connect(m_FirmwarePage, &CFirmwareDlg::workerEnded, this, [this] {
         if (closePending_)
@@ -153,7 +161,8 @@ bool CKALV_2730C_DownloadDlg::OnTcnSelchangingTab() const {
 
 void CKALV_2730C_DownloadDlg::OnTcnSelchangeTab(int index) {
     currentTab_ = index;
-    m_pCurrentPage = index == 0 ? static_cast<QWidget*>(m_FirmwarePage) : nullptr;
+    // The page that the tab holds, whatever its place.
+    m_pCurrentPage = ui_->tabMain->widget(index);
 }
 
 void CKALV_2730C_DownloadDlg::OnSysCommand(unsigned nID) {

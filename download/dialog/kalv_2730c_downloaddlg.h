@@ -16,7 +16,9 @@ class CKALV_2730C_DownloadDlg;
 
 namespace kalv::download {
 
+class CAlarmDlg;
 class CFirmwareDlg;
+class CParameterDlg;
 
 class CKALV_2730C_DownloadDlg : public QDialog {
     Q_OBJECT
@@ -37,6 +39,8 @@ public:
     void OnSysCommand(unsigned nID);
 
     CFirmwareDlg& firmwarePage() { return *m_FirmwarePage; }
+    CParameterDlg& monitorPage() { return *m_MonitorPage; }
+    CAlarmDlg& alarmPage() { return *m_AlarmPage; }
     Ui::CKALV_2730C_DownloadDlg& ui() { return *ui_; }
 
 public slots:
@@ -60,6 +64,8 @@ private:
 
     std::unique_ptr<Ui::CKALV_2730C_DownloadDlg> ui_;
     CFirmwareDlg* m_FirmwarePage = nullptr; // owned by the tab control
+    CParameterDlg* m_MonitorPage = nullptr; // the register-monitoring page, likewise
+    CAlarmDlg* m_AlarmPage = nullptr;       // the alarm-history page, likewise
     QWidget* m_pCurrentPage = nullptr;
     PortLister lister_;
     int currentTab_ = 0;

@@ -35,7 +35,12 @@ void ControlBinding::combo(ComboModel& model, QComboBox* widget) {
 }
 
 void ControlBinding::check(CheckModel& model, QCheckBox* widget) {
-    connect(widget, &QCheckBox::toggled, this, [&model](bool on) { model.checked = on; });
+    // A click runs the box's handler, which may change other boxes.
+    connect(widget, &QCheckBox::toggled, this, [this, &model](bool on) {
+        model.setChecked(on);
+        if (model.onClick)
+            push();
+    });
     pushers_.push_back([&model, widget] {
         const QSignalBlocker block(widget);
         widget->setChecked(model.checked);

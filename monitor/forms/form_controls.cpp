@@ -35,8 +35,24 @@ void RadioModel::setItemIndex(int index) {
         onClick();
 }
 
+void CheckModel::setChecked(bool on) {
+    if (on == checked)
+        return;
+    checked = on;
+    if (onClick)
+        onClick();
+}
+
 void PayloadWriter::decimal(std::optional<int> value, bool enabled, const QString& name) {
     field(value, 999, 3, enabled, name);
+}
+
+void PayloadWriter::decimal(std::optional<int> value, int width, bool enabled,
+                            const QString& name) {
+    int max = 0;
+    for (int i = 0; i < width; ++i)
+        max = max * 10 + 9;
+    field(value, max, width, enabled, name);
 }
 
 void PayloadWriter::hexDigit(std::optional<int> value, bool enabled, const QString& name) {

@@ -38,6 +38,10 @@ struct RadioModel {
 
 struct CheckModel {
     bool checked = false;
+    std::function<void()> onClick;
+
+    // Runs onClick when the state changes, also when code changes it.
+    void setChecked(bool on);
 };
 
 // Builds a fixed-width payload field by field. A value that has no place in
@@ -48,6 +52,8 @@ class PayloadWriter {
 public:
     void text(const char* fixed) { out_ += fixed; }
     void decimal(std::optional<int> value, bool enabled, const QString& field);
+    // A zero-padded decimal field of the given width (0 to 10^width - 1).
+    void decimal(std::optional<int> value, int width, bool enabled, const QString& field);
     void hexDigit(std::optional<int> value, bool enabled, const QString& field);
     void mask(int bits);
     // Stops the payload with an error of the caller's.

@@ -29,15 +29,9 @@ private:
             : PlaceholderForm(session, parent, #Class, Caption) {}                                 \
     };
 
-KALV_PLACEHOLDER_FORM(TfrmInitial, "History Clear")
-KALV_PLACEHOLDER_FORM(TfrmADSetting, "AD SET")
 KALV_PLACEHOLDER_FORM(TfrmSetDate, "Battery Test Date")
-KALV_PLACEHOLDER_FORM(TForm1, "IP-Setting")
-KALV_PLACEHOLDER_FORM(TfrmSetControl, "LVD Control")
-KALV_PLACEHOLDER_FORM(TfrmSetDisch, "Initial Charge")
 KALV_PLACEHOLDER_FORM(TBattDisch, "Battery Discharge")
 KALV_PLACEHOLDER_FORM(TfrmDataSetCheck, "Confirm")
-KALV_PLACEHOLDER_FORM(TfrmRecControl, "Log In")
 KALV_PLACEHOLDER_FORM(TfrmSetTime, "Clock")
 
 #undef KALV_PLACEHOLDER_FORM

@@ -5,11 +5,13 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace kalv::monitor {
 
-// One address of the network configuration: four octets as received.
-using Ipv4Octets = std::array<int, 4>;
+// One address of the network configuration: four octets as received, each
+// empty until a status record has reported it.
+using Ipv4Octets = std::array<std::optional<int>, 4>;
 
 // An SNMP manager of the network configuration.
 struct SnmpManager {

@@ -1,7 +1,14 @@
 #include "monitor/link/main_form.h"
 
+#include "monitor/forms/ad_setting_form.h"
+#include "monitor/forms/control_form.h"
 #include "monitor/forms/hist_list_form.h"
 #include "monitor/forms/history_form.h"
+#include "monitor/forms/initial_form.h"
+#include "monitor/forms/ip_setting_form.h"
+#include "monitor/forms/log_in.h"
+#include "monitor/forms/m_discharge_form.h"
+#include "monitor/forms/password_form.h"
 #include "monitor/forms/placeholders_form.h"
 #include "monitor/link/batt_alert_form.h"
 #include "monitor/link/com_port_form.h"
@@ -115,7 +122,7 @@ void TMain_Form::createStartupForms() {
     forms_.BattDisch = new TBattDisch(s, this);
     forms_.frmDataSetCheck = new TfrmDataSetCheck(s, this);
     forms_.frmShow = new TfrmShow(s, this);
-    forms_.frmRecControl = new TfrmRecControl(s, this);
+    forms_.frmRecControl = newLogInForm();
     forms_.frmShow->setWindowFlag(Qt::WindowStaysOnTopHint);
     forms_.frmShow->setWindowState(Qt::WindowMaximized);
 }
@@ -216,8 +223,16 @@ void TMain_Form::IP_SettingClick() {
 
 void TMain_Form::SpeedButton5Click() {
     session_.pause();
+    openCalibrationForm();
+}
+
+void TMain_Form::openCalibrationForm() {
     forms_.frmADSetting = new TfrmADSetting(session_, this);
     forms_.frmADSetting->exec();
+}
+
+TfrmRecControl* TMain_Form::newLogInForm() {
+    return new TfrmRecControl(session_, this, [this] { openCalibrationForm(); });
 }
 
 void TMain_Form::Expand_BatteryClick() {
@@ -244,7 +259,16 @@ void TMain_Form::SpeedButton4Click() {
             QString::fromLatin1(kVersionText));
 }
 void TMain_Form::ControlClick() {}
-void TMain_Form::Unit_able_disableClick() {}
+
+// No control is bound to the gate: AD SET opens the calibration form directly.
+void TMain_Form::Unit_able_disableClick() {
+    if (gateOpensCalibration(session_.state())) {
+        openCalibrationForm();
+        return;
+    }
+    forms_.frmRecControl = newLogInForm();
+    forms_.frmRecControl->exec();
+}
 
 void TMain_Form::Timer2Timer() {
     if (auto visible = blinkStep(session_.state().InitChargeBlinkTicks, 20))

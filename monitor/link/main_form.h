@@ -75,6 +75,9 @@ private:
     void setPortPanel(const QString& comName);
     // Enables Connect and Disconnect to match the port and the scheduler.
     void updateLinkButtons();
+    // A new calibration form, shown modally; a new log-in form that opens one.
+    void openCalibrationForm();
+    TfrmRecControl* newLogInForm();
 
     // The session's view.
     void addLog(const QString& line) override;

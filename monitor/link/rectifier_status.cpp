@@ -200,8 +200,9 @@ private:
     // One address: four hex pairs, each shown in decimal in its own panel.
     void address(Ipv4Octets& octets, const std::array<QString, 4>& panels) {
         for (std::size_t i = 0; i < panels.size(); ++i) {
-            octets[i] = f_.hex(2);
-            text(panels[i], QString::number(octets[i]));
+            const int octet = f_.hex(2);
+            octets[i] = octet;
+            text(panels[i], QString::number(octet));
         }
     }
 

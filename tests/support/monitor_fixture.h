@@ -6,7 +6,13 @@
 #include "platform/message_box.h"
 #include "tools/sim/monitor_sim.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -33,6 +39,32 @@ protected:
         return form->findChild<T*>(QString::fromLatin1(name));
     }
     QString log() { return formChild<QPlainTextEdit>("mmResult")->toPlainText(); }
+    template <typename T = QAbstractButton> static T* child(QObject& parent, const char* name) {
+        auto* found = parent.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    // Presses Connect: the port opens and the scheduler runs.
+    void connectLink() {
+        child(*form, "btnConnect")->click();
+        ASSERT_TRUE(form->session().portOpen());
+    }
+    // Runs `inside` on the modal dialog that `open` opens, then closes that
+    // dialog by its close box unless `inside` closed it.
+    void withModal(std::function<void()> open, std::function<void(QDialog&)> inside) {
+        QTimer::singleShot(0, [inside] {
+            QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            inside(*dialog);
+            if (dialog && dialog->isVisible())
+                dialog->close();
+        });
+        open();
+    }
+    // The same for the dialog that a main-form button opens.
+    void withModal(QAbstractButton* button, std::function<void(QDialog&)> inside) {
+        withModal([button] { button->click(); }, std::move(inside));
+    }
 
     sim::MonitorSimulator sim;
     FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};

@@ -4,6 +4,7 @@
 #include "tools/sim/bootloader_cli.h"
 #include "tools/sim/monitor_sim.h"
 #include "tools/sim/rectifier_record.h"
+#include "tools/sim/settings_cli.h"
 
 #include <csignal>
 #include <cstdio>
@@ -25,6 +26,7 @@ void usage() {
            "                [--alarms PERIOD_MS] [--units PERIOD_MS]\n"
         << kalv::sim::kHistoryUsage
         << "       kalv-sim --bootloader [OPTIONS]   (the firmware download tool's peer)\n"
+           "       kalv-sim --settings [OPTIONS]     (the download tool's settings pages' peer)\n"
            "\n"
            "--rectifier streams the rectifier status record (R) built from its defaults;\n"
            "--rectifier-field changes one field of it (names as in\n"
@@ -66,6 +68,8 @@ bool parseStream(const std::string& arg, kalv::sim::StreamSpec& spec) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--bootloader")
         return kalv::sim::runBootloaderCli(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--settings")
+        return kalv::sim::runSettingsCli(argc, argv);
     kalv::sim::MonitorSimulator sim;
     kalv::sim::RectifierRecord rectifier;
     int rectifierPeriodMs = 0;

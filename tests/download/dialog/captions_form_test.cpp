@@ -1,6 +1,7 @@
 // No caption of the download tool's windows is clipped at their default sizes.
 #include "download/dialog/aboutdlg.h"
 #include "download/dialog/kalv_2730c_downloaddlg.h"
+#include "download/pages/setparadlg.h"
 #include "tests/support/captions.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ using namespace kalv::download;
 TEST(Captions, NoWindowOfTheDownloadToolClipsACaption) {
     CKALV_2730C_DownloadDlg dialog([] { return std::vector<SSerInfo>{}; });
     CAboutDlg about;
-    const QStringList clipped = test::clippedCaptions(&dialog) + test::clippedCaptions(&about);
+    CSetParaDlg setPara;
+    const QStringList clipped = test::clippedCaptions(&dialog) + test::clippedCaptions(&about) +
+                                test::clippedCaptions(&setPara);
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
 }

@@ -144,8 +144,10 @@ TEST_F(DownloadDialogTest, NoPortsStartsOnLanWithSerialDisabled) {
     EXPECT_TRUE(ui.editDeviceIp->isEnabled());
     EXPECT_FALSE(g_bSerialAvailable);
     EXPECT_TRUE(g_bLanMode);
-    ASSERT_EQ(ui.tabMain->count(), 1);
+    ASSERT_EQ(ui.tabMain->count(), 3);
     EXPECT_EQ(ui.tabMain->tabText(0), "Update F/W");
+    EXPECT_EQ(ui.tabMain->tabText(1), "Registers");
+    EXPECT_EQ(ui.tabMain->tabText(2), "Alarm History");
     // The page keeps its first captions until its controls are first updated.
     PageUi page(&dlg.firmwarePage());
     EXPECT_EQ(page.btnStart->text(), "[ START ]");

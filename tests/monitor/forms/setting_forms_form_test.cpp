@@ -27,28 +27,7 @@ using kalv::test::waitFor;
 
 namespace {
 
-struct SettingForms : test::MonitorFormFixture {
-    // Presses a main-form button that opens a modal dialog, runs `inside`
-    // while it is open, then closes it by its close box.
-    void withModal(QAbstractButton* button, std::function<void(QDialog&)> inside) {
-        QTimer::singleShot(0, [inside] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            inside(*dialog);
-            dialog->close();
-        });
-        button->click();
-    }
-    template <typename T = QAbstractButton> static T* child(QObject& parent, const char* name) {
-        auto* found = parent.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
-    }
-    void connectLink() {
-        child(*form, "btnConnect")->click();
-        ASSERT_TRUE(form->session().comPort().isOpen());
-    }
-};
+using SettingForms = test::MonitorFormFixture;
 
 } // namespace
 

@@ -1,7 +1,12 @@
 // Every control name that a status decoder or a setting form's table emits
 // is a control of its .ui file (of the kind the table binds it to).
 #include "monitor/forms/alarm_setting.h"
+#include "monitor/forms/calibration_setting.h"
 #include "monitor/forms/charger_setting.h"
+#include "monitor/forms/history_clear.h"
+#include "monitor/forms/initial_charge.h"
+#include "monitor/forms/lvd_control.h"
+#include "monitor/forms/network_setting.h"
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/rectifier_status.h"
 #include "tools/sim/alarm_unit_records.h"
@@ -121,4 +126,10 @@ TEST(ControlNames, EveryNameTheStatusDecodersEmitIsOnTheMainForm) {
 TEST(ControlNames, EveryControlOfASettingFormsTableIsInItsUi) {
     expectTableInUi(ChargerSetting{}, "monitor/forms/setting_form.ui");
     expectTableInUi(AlarmSetting{}, "monitor/forms/alarm_setting_form.ui");
+    expectTableInUi(CalibrationSetting{}, "monitor/forms/ad_setting_form.ui");
+    expectTableInUi(HistoryClear{}, "monitor/forms/initial_form.ui");
+    expectTableInUi(LvdControl{}, "monitor/forms/control_form.ui");
+    expectTableInUi(NetworkSetting{[] { return NetworkDefaults{}; }},
+                    "monitor/forms/ip_setting_form.ui");
+    expectTableInUi(InitialCharge{}, "monitor/forms/m_discharge_form.ui");
 }

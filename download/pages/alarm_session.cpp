@@ -1,0 +1,27 @@
+#include "download/pages/alarm_session.h"
+
+namespace kalv::download {
+
+AlarmHistorySession::AlarmHistorySession(AlarmMode mode, std::string linkName, ShowList showList)
+    : SettingsSession(kSettingsIdleLimit, std::move(linkName)), protocol_(mode),
+      showList_(std::move(showList)) {
+    for (const std::uint8_t code : {ALM_RSP_COUNT, ALM_RSP_RECORD, ALM_RSP_CLEAR})
+        setHandler(code, [this](auto payload, auto) { show(protocol_.Reply(payload)); });
+}
+
+void AlarmHistorySession::show(AlarmEffects fx) {
+    if (fx.countText)
+        ShowField(kCountStatic, fx.countText->toStdString());
+    if ((fx.rowCount || fx.row) && showList_)
+        showList_({fx.rowCount, fx.row});
+    if (fx.scanningText)
+        ShowField(kScanningStatic, fx.scanningText->toStdString());
+    if (!fx.request.empty())
+        SendRecord(fx.request);
+    if (fx.message)
+        ShowMessage(fx.message->toStdString());
+    if (fx.finished)
+        EndSession();
+}
+
+} // namespace kalv::download

@@ -1,0 +1,153 @@
+#include "download/pages/parameterdlg.h"
+
+#include "download/dialog/link_choice.h"
+#include "download/dialog/swallowed_key_widget.h"
+#include "download/pages/list_cells_widget.h"
+#include "download/pages/list_resize.h"
+#include "download/pages/page_fields_widget.h"
+#include "download/pages/register_session.h"
+#include "download/pages/setparadlg.h"
+#include "ui_parameterdlg.h"
+
+#include <QHeaderView>
+
+namespace kalv::download {
+
+namespace {
+
+std::optional<std::uint32_t> RunSetParaDlg(QWidget* parent, std::uint32_t address,
+                                           std::uint32_t value) {
+    CSetParaDlg dlg(parent);
+    dlg.SetAddress(address);
+    dlg.SetValue(value);
+    if (dlg.DoModal() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.GetValue();
+}
+
+} // namespace
+
+CParameterDlg::CParameterDlg(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::CParameterDlg>()) {
+    ui_->setupUi(this);
+    writeValueDialog_ = [this](std::uint32_t address, std::uint32_t value) {
+        return RunSetParaDlg(this, address, value);
+    };
+    connect(ui_->btnReadStart, &QPushButton::clicked, this, &CParameterDlg::OnBnClickedReadStart);
+    connect(ui_->btnReadStop, &QPushButton::clicked, this, &CParameterDlg::OnBnClickedReadStop);
+    connect(ui_->listResult, &QTableWidget::cellDoubleClicked, this,
+            &CParameterDlg::OnNMDblclkResultList);
+    for (QLineEdit* edit : {ui_->editReadPeriod, ui_->editReadAddress, ui_->editQuantity})
+        connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
+            publishEdit(edit->objectName().toLatin1().constData(), text);
+        });
+    connect(&worker_, &PageWorker::fieldText, this,
+            [this](const QString& name, const QString& text) { ShowFieldText(*this, name, text); });
+    connect(&worker_, &PageWorker::messageBox, this, &CParameterDlg::onWorkerMessage);
+    connect(&worker_, &PageWorker::finished, this, &CParameterDlg::onWorkerEnded);
+    installEventFilter(this);
+    InitControls();
+}
+
+CParameterDlg::~CParameterDlg() {
+    worker_.endSession();
+    worker_.join();
+    if (m_bThreadBusy)
+        g_nBusyState = BusyIdle;
+}
+
+void CParameterDlg::InitControls() {
+    ui_->editReadPeriod->setText(QStringLiteral("100"));
+    ui_->editReadPeriod->setEnabled(true);
+    ui_->editReadAddress->setText(QStringLiteral("0x01"));
+    ui_->editQuantity->setText(QStringLiteral("1"));
+    setReadButtons(false);
+    QHeaderView* header = ui_->listResult->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ui_->listResult->setColumnWidth(0, 150);
+    ui_->listResult->setColumnWidth(1, 150);
+    ui_->listResult->setColumnWidth(2, 120);
+    ui_->editStatus->clear();
+}
+
+void CParameterDlg::publishEdit(const char* name, const QString& text) {
+    worker_.setInput(name, text.toStdString());
+}
+
+void CParameterDlg::setReadButtons(bool polling) {
+    ui_->btnReadStart->setEnabled(!polling);
+    ui_->btnReadStop->setEnabled(polling);
+}
+
+bool CParameterDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (IsSwallowedKey(event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void CParameterDlg::OnBnClickedReadStart() {
+    if (m_bThreadBusy)
+        return;
+    writes_.clear();
+    SettingsLink link;
+    link.link = TakeLinkSnapshot();
+    link.lanPort = lanPort_;
+    m_bThreadBusy = true;
+    g_nBusyState = link.link.bLanMode ? BusyMonitorLan : BusyMonitorSerial;
+    setReadButtons(true);
+    emit busyStateChanged();
+    worker_.start([this, link](PageWorker& w) {
+        RegisterPageInputs inputs{
+            [&w] { return EditsFrom([&w](const std::string& name) { return w.input(name); }); },
+            [this] { return writes_.takeWrite(); }};
+        RegisterMonitorSession session(
+            LinkName(link), std::move(inputs), [this](std::vector<RegisterRow> rows) {
+                QMetaObject::invokeMethod(
+                    this, [this, rows = std::move(rows)] { showRows(rows); }, Qt::QueuedConnection);
+            });
+        return int(RunSettingsSession(link, session, w));
+    });
+}
+
+void CParameterDlg::OnBnClickedReadStop() {
+    worker_.requestStop();
+}
+
+void CParameterDlg::OnNMDblclkResultList() {
+    QTableWidget* list = ui_->listResult;
+    const int row = list->currentRow();
+    const bool selected = row >= 0 && list->item(row, 0) && list->item(row, 1);
+    const auto target = RowWriteTarget(selected, selected ? list->item(row, 0)->text() : QString(),
+                                       selected ? list->item(row, 1)->text() : QString());
+    if (!target)
+        return;
+    if (const auto value = writeValueDialog_(target->address, target->value))
+        writes_.requestWrite({target->address, *value});
+}
+
+void CParameterDlg::showRows(const std::vector<RegisterRow>& rows) {
+    QTableWidget* list = ui_->listResult;
+    const ListResize resize = GrowAtTopShrinkFromTop(std::size_t(list->rowCount()), rows.size());
+    for (std::size_t i = 0; i < resize.insertAtTop; ++i)
+        list->insertRow(0);
+    for (std::size_t i = 0; i < resize.removeFromTop; ++i)
+        list->removeRow(0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SetCell(*list, int(i), 0, rows[i].address);
+        SetCell(*list, int(i), 1, rows[i].hex);
+        SetCell(*list, int(i), 2, rows[i].dec);
+    }
+}
+
+void CParameterDlg::onWorkerMessage(bool error, const QString& text, bool blocking) {
+    ShowWorkerMessage(*this, worker_, error, text, blocking);
+}
+
+void CParameterDlg::onWorkerEnded() {
+    m_bThreadBusy = false;
+    setReadButtons(false);
+    g_nBusyState = BusyIdle;
+    emit busyStateChanged();
+}
+
+} // namespace kalv::download

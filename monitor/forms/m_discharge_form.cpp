@@ -1,0 +1,20 @@
+#include "monitor/forms/m_discharge_form.h"
+
+#include "monitor/link/monitor_session.h"
+#include "ui_m_discharge_form.h"
+
+namespace kalv::monitor {
+
+TfrmSetDisch::TfrmSetDisch(MonitorSession& session, QWidget* parent)
+    : SettingDialog(session, parent, logic_), ui_(std::make_unique<Ui::TfrmSetDisch>()) {
+    ui_->setupUi(this);
+    setUpForm();
+}
+
+TfrmSetDisch::~TfrmSetDisch() = default;
+
+void TfrmSetDisch::BitBtnCancelClick() {
+    session().returnToIdle();
+}
+
+} // namespace kalv::monitor

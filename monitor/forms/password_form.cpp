@@ -1,0 +1,46 @@
+#include "monitor/forms/password_form.h"
+
+#include "monitor/link/form_look_widget.h"
+#include "monitor/link/monitor_session.h"
+#include "platform/message_box.h"
+#include "ui_password_form.h"
+
+#include <QCoreApplication>
+
+namespace kalv::monitor {
+
+TfrmRecControl::TfrmRecControl(MonitorSession& session, QWidget* parent,
+                               std::function<void()> openCalibration)
+    : QDialog(parent), session_(session), openCalibration_(std::move(openCalibration)),
+      ui_(std::make_unique<Ui::TfrmRecControl>()) {
+    ui_->setupUi(this);
+    applyFormLook(this);
+    connect(ui_->bbtnOK, &QPushButton::clicked, this, &TfrmRecControl::bbtnOKClick);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &TfrmRecControl::BitBtn2Click);
+}
+
+TfrmRecControl::~TfrmRecControl() = default;
+
+void TfrmRecControl::bbtnOKClick() {
+    LogIn check;
+    check.ID_Input = ui_->ID_Input->text();
+    check.PW_Input = ui_->PW_Input->text();
+    ui_->PW_Input->clear();
+    // Either way the form closes: the button carries the OK result.
+    if (!check.bbtnOKClick(storedLoginCredentials(), session_.state())) {
+        showBox(this, BoxKind::Information, QCoreApplication::applicationName(),
+                QString::fromLatin1(kLogInRefused));
+        accept();
+        return;
+    }
+    // The log-in form goes once the calibration form has been closed.
+    if (openCalibration_)
+        openCalibration_();
+    accept();
+}
+
+void TfrmRecControl::BitBtn2Click() {
+    reject();
+}
+
+} // namespace kalv::monitor

@@ -1,0 +1,138 @@
+// The configuration page's controls: captions, filling from a record,
+// clearing, the DHCP rule, typed input and the worker's snapshot.
+#include "download/pages/config_controls.h"
+#include "download/pages/configdlg.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kalv::download;
+
+namespace {
+
+template <typename T> T* control(QWidget& page, const QString& name) {
+    T* c = page.findChild<T*>(name);
+    EXPECT_TRUE(c) << name.toStdString();
+    return c;
+}
+
+QString textOf(QWidget& page, const QString& name) {
+    if (auto* label = page.findChild<QLabel*>(name))
+        return label->text();
+    if (auto* button = page.findChild<QAbstractButton*>(name))
+        return button->text();
+    if (auto* group = page.findChild<QGroupBox*>(name))
+        return group->title();
+    return control<QLineEdit>(page, name)->text();
+}
+
+ConfigFields sample() {
+    ConfigFields f;
+    f.description = QStringLiteral("KALV-2730C 정류기");
+    f.dhcp = true;
+    f.mac = {"00", "1A", "2B", "3C", "4D", "5E"};
+    f.ipAddress = 0xC0A80064;
+    f.subnetMask = 0xFFFFFF00;
+    f.gateway = 0xC0A80001;
+    f.notifyServer = 0xC0A8000A;
+    f.period = "60";
+    f.smsServer = 0xC0A80014;
+    f.managers[0] = {0xC0A8001E, true, true, false};
+    f.managers[4] = {0x0A000001, false, false, true};
+    return f;
+}
+
+TEST(ConfigPage, CaptionsAreTheDevicesOwn) {
+    CConfigDlg page;
+    const std::vector<std::pair<const char*, const char*>> captions = {
+        {"lblDescription", "장비 설명(40byte)"},
+        {"btnReadConfig", "환경설정 읽기"},
+        {"btnWriteConfig", "환경설정 쓰기"},
+        {"chkDhcp", "DHCP 사용"},
+        {"lblMac", "MAC Address"},
+        {"lblIpAddress", "IP Address"},
+        {"lblSubnetMask", "Subnet Mask"},
+        {"lblGateway", "Gateway Address"},
+        {"lblNotifyServer", "IP통보 서버주소"},
+        {"lblSendPeriod", "전송주기(sec)"},
+        {"lblSmsServer", "SMS서버 주소"},
+        {"lblManager1", "Manager 1"},
+        {"lblManager5", "Manager 5"},
+        {"lblHeadGet", "GET"},
+        {"lblHeadSet", "SET"},
+        {"lblHeadTrap", "TRAP"},
+        {"groupBase", "Base"},
+        {"groupEthernet", "Ethernet"},
+        {"groupFirmwareVersion", "Firmware Version"},
+        {"groupIpNotify", "IP Notifycation"},
+        {"groupSms", "SMS Service"},
+        {"groupSnmp", "SNMP Configure"}};
+    for (const auto& [name, text] : captions)
+        EXPECT_EQ(textOf(page, name), QString::fromUtf8(text)) << name;
+    EXPECT_TRUE(control<QLineEdit>(page, "editVersion")->isReadOnly());
+}
+
+TEST(ConfigPage, ARecordFillsTheControlsAndDhcpDisablesTheAddresses) {
+    CConfigDlg page;
+    auto* ip = control<QLineEdit>(page, "ipAddress");
+    EXPECT_TRUE(ip->isEnabled());
+    page.ApplyConfigRecord(sample());
+    EXPECT_EQ(page.ControlValues(), sample());
+    EXPECT_EQ(ip->text(), "192.168.0.100");
+    for (const char* name : {"ipAddress", "ipSubnetMask", "ipGateway"})
+        EXPECT_FALSE(control<QLineEdit>(page, name)->isEnabled()) << name;
+    EXPECT_TRUE(control<QLineEdit>(page, "ipNotifyServer")->isEnabled());
+    QTest::mouseClick(control<QAbstractButton>(page, "chkDhcp"), Qt::LeftButton);
+    EXPECT_TRUE(ip->isEnabled());
+    EXPECT_EQ(page.snapshot().get(), page.ControlValues());
+}
+
+TEST(ConfigPage, ClearFieldsEmptiesThePage) {
+    CConfigDlg page;
+    page.ApplyConfigRecord(sample());
+    page.ShowVersion("v1.0.0.0");
+    page.ClearFields();
+    EXPECT_EQ(textOf(page, "editVersion"), "");
+    EXPECT_EQ(textOf(page, "editDescription"), "");
+    EXPECT_EQ(textOf(page, "editMac1"), "");
+    EXPECT_EQ(textOf(page, "editSendPeriod"), "");
+    for (const char* name : {"ipAddress", "ipSubnetMask", "ipGateway", "ipNotifyServer",
+                             "ipSmsServer", "ipManager1", "ipManager5"})
+        EXPECT_EQ(textOf(page, name), "0.0.0.0") << name;
+    for (const char* name : {"chkDhcp", "chkGet1", "chkSet1", "chkTrap5"})
+        EXPECT_FALSE(control<QAbstractButton>(page, name)->isChecked()) << name;
+    EXPECT_TRUE(control<QLineEdit>(page, "ipGateway")->isEnabled());
+    EXPECT_EQ(page.snapshot().get(), ConfigFields{});
+}
+
+TEST(ConfigPage, TypedMacLettersAreUpperCaseAndThePeriodTakesDigitsOnly) {
+    CConfigDlg page;
+    auto* mac = control<QLineEdit>(page, "editMac1");
+    QTest::keyClicks(mac, "0x1a");
+    EXPECT_EQ(mac->text(), "0X1A");
+    auto* period = control<QLineEdit>(page, "editSendPeriod");
+    QTest::keyClicks(period, "12a3");
+    EXPECT_EQ(period->text(), "123");
+    const ConfigFields seen = page.snapshot().get();
+    EXPECT_EQ(seen.mac[0], "0X1A");
+    EXPECT_EQ(seen.period, "123");
+    EXPECT_EQ(BuildConfigRecord(seen)[2], 0x1A);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConfigPage, EveryControlOfTheRecordTableIsOnTheForm) {
+    CConfigDlg page;
+    for (const auto& [name, text] : ClearedControlTexts()) {
+        QWidget* c = page.findChild<QWidget*>(QString::fromStdString(name));
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)) << name;
+    }
+}
+
+} // namespace
