@@ -104,7 +104,7 @@ void outputAndDryLamps(RecordView& v, const DeviceCache& dev, const AlarmDigits&
 // Cuts the next field and converts it; nullopt (with the error set) when it
 // is no number.
 std::optional<int> nextNumber(QByteArray& rest, int width, const QString& what, RecordView& v,
-                              int (*convert)(const QByteArray&)) {
+                              int (*convert)(QByteArrayView)) {
     const QByteArray field = CutHead(rest, width);
     try {
         return convert(field);

@@ -1,3 +1,5 @@
+#define QT_USE_QSTRINGBUILDER // texts are built in one piece: the records format many of them
+
 #include "monitor/link/battery_tail.h"
 
 #include "monitor/link/record_fields.h"

@@ -21,10 +21,11 @@ int hexDigit(char c) {
 
 } // namespace
 
-FieldError::FieldError(const QByteArray& field)
-    : std::runtime_error("'" + field.toStdString() + "' is not a valid integer value") {}
+FieldError::FieldError(QByteArrayView field)
+    : std::runtime_error("'" + field.toByteArray().toStdString() +
+                         "' is not a valid integer value") {}
 
-int decimalField(const QByteArray& field) {
+int decimalField(QByteArrayView field) {
     qsizetype i = 0;
     const bool negative = !field.isEmpty() && field[0] == '-';
     if (!field.isEmpty() && (field[0] == '-' || field[0] == '+'))
@@ -41,7 +42,7 @@ int decimalField(const QByteArray& field) {
     return negative ? -value : value;
 }
 
-int hexField(const QByteArray& field) {
+int hexField(QByteArrayView field) {
     if (field.isEmpty() || field.size() > kMaxDigits - 2)
         throw FieldError(field);
     int value = 0;

@@ -5,16 +5,17 @@
 // short field included) is refused with FieldError, which ends the decoding
 // of the record at that field.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <stdexcept>
 
 namespace kalv::monitor {
 
 class FieldError : public std::runtime_error {
 public:
-    explicit FieldError(const QByteArray& field);
+    explicit FieldError(QByteArrayView field);
 };
 
-int decimalField(const QByteArray& field);
-int hexField(const QByteArray& field);
+int decimalField(QByteArrayView field);
+int hexField(QByteArrayView field);
 
 } // namespace kalv::monitor

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace kalv::monitor {
 
@@ -21,12 +22,27 @@ struct BattAlert {
     Shade message2Colour = Shade::MoneyGreen;
 };
 
+// Orders control names by length, then by their characters: a record names
+// over a hundred controls, and this order takes one inline comparison where
+// the lexical one calls into the string library for each step of the tree.
+struct ControlNameOrder {
+    bool operator()(const QString& a, const QString& b) const {
+        if (a.size() != b.size())
+            return a.size() < b.size();
+        const auto* x = reinterpret_cast<const char16_t*>(a.constData());
+        const auto* y = reinterpret_cast<const char16_t*>(b.constData());
+        return std::char_traits<char16_t>::compare(x, y, std::size_t(a.size())) < 0;
+    }
+};
+
+template <typename Value> using ByControl = std::map<QString, Value, ControlNameOrder>;
+
 struct RecordView {
-    std::map<QString, QString> texts;
-    std::map<QString, bool> checks;
-    std::map<QString, Shade> colours;
-    std::map<QString, int> fontSizes;
-    std::map<QString, bool> visible;
+    ByControl<QString> texts;
+    ByControl<bool> checks;
+    ByControl<Shade> colours;
+    ByControl<int> fontSizes;
+    ByControl<bool> visible;
     std::optional<bool> timer2Enabled;
     std::optional<bool> timer3Enabled;
     std::optional<BattAlert> alert;

@@ -1,3 +1,5 @@
+#define QT_USE_QSTRINGBUILDER // texts are built in one piece: the records format many of them
+
 #include "monitor/link/rectifier_status.h"
 
 #include "monitor/link/battery_tail.h"
@@ -66,27 +68,30 @@ public:
         communities();
     }
     RecordView& view() { return v_; }
-    const QByteArray& rest() const { return f_.rest(); }
+    QByteArray rest() const { return f_.rest(); }
 
 private:
-    void text(const char* control, const QString& t) { v_.texts[QString::fromLatin1(control)] = t; }
+    // Control names are literals: a name costs no allocation in the view.
+    void text(const QString& control, const QString& t) { v_.texts[control] = t; }
 
     void measurements() {
-        text("pnlDC_V", volts(f_.decimal(3)));
-        text("pnlLC_A", f_.text(3) + QStringLiteral(" A "));
+        text(QStringLiteral("pnlDC_V"), volts(f_.decimal(3)));
+        text(QStringLiteral("pnlLC_A"), f_.text(3) + QStringLiteral(" A "));
         const QByteArray sign = f_.cut(1);
         s_.BattCurrentSign = sign;
         const QByteArray amps = f_.cut(3);
         s_.BattAmp = decimalField(amps);
-        text("pnlBC_A", QString::fromLatin1(sign + amps) + QStringLiteral(" A "));
+        text(QStringLiteral("pnlBC_A"), QString::fromLatin1(sign + amps) + QStringLiteral(" A "));
         const QString sign1 = f_.text(1);
         const int temp1 = f_.decimal(3);
-        text("pnlBATTTEMP1", in_.batt1TempLampGrey ? kBlank : temperature(sign1, temp1));
+        text(QStringLiteral("pnlBATTTEMP1"),
+             in_.batt1TempLampGrey ? kBlank : temperature(sign1, temp1));
         f_.cut(1);
         f_.decimal(3); // a further value, not shown
         const QString signRack = f_.text(1);
-        text("pnlRACKTEMP", temperature(signRack, f_.decimal(3)));
-        for (const char* bank : {"pnlBANK_1L", "pnlBANK_1R", "pnlBANK_2L", "pnlBANK_2R"})
+        text(QStringLiteral("pnlRACKTEMP"), temperature(signRack, f_.decimal(3)));
+        for (const QString& bank : {QStringLiteral("pnlBANK_1L"), QStringLiteral("pnlBANK_1R"),
+                                    QStringLiteral("pnlBANK_2L"), QStringLiteral("pnlBANK_2R")})
             text(bank, volts(f_.decimal(3)));
     }
 
@@ -94,17 +99,18 @@ private:
         s_.FloatVolt = f_.decimal(3);
         s_.EqualizeVolt = f_.decimal(3);
         s_.OperatingVolt = f_.decimal(3);
-        text("pnlDC_Set", volts(s_.OperatingVolt));
+        text(QStringLiteral("pnlDC_Set"), volts(s_.OperatingVolt));
         s_.ChargeLimitAmp = f_.decimal(3);
-        text("pnlCh_limit", s_.ChargeLimitAmp == 0
-                                ? QStringLiteral(" OFF ")
-                                : QString::number(s_.ChargeLimitAmp) + QStringLiteral(" A "));
+        text(QStringLiteral("pnlCh_limit"),
+             s_.ChargeLimitAmp == 0 ? QStringLiteral(" OFF ")
+                                    : QString::number(s_.ChargeLimitAmp) + QStringLiteral(" A "));
         chargeMode(f_.decimal(1));
         s_.BattTestOn = f_.decimal(1);
         s_.TempCompOn = f_.decimal(1);
-        text("LabelTempComp", s_.ExtBattCount != 0 && s_.TempCompOn != 0
-                                  ? QStringLiteral("Temp Mode ON")
-                                  : QStringLiteral("Temp Mode : OFF(No External Batteries)"));
+        text(QStringLiteral("LabelTempComp"),
+             s_.ExtBattCount != 0 && s_.TempCompOn != 0
+                 ? QStringLiteral("Temp Mode ON")
+                 : QStringLiteral("Temp Mode : OFF(No External Batteries)"));
         s_.EqChargeAmp = f_.decimal(3);
         s_.EqEndAmp = f_.decimal(3);
         initialCharge(f_.decimal(1));
@@ -116,10 +122,10 @@ private:
     // initial charge reported by the previous record still shows here.
     void chargeMode(int digit) {
         if (s_.InitChargeActive == 1) {
-            text("pnlCh_Mode", QStringLiteral("Initial Charge"));
+            text(QStringLiteral("pnlCh_Mode"), QStringLiteral("Initial Charge"));
             return;
         }
-        text("pnlCh_Mode", chargeModeText(digit));
+        text(QStringLiteral("pnlCh_Mode"), chargeModeText(digit));
         s_.ChargeMode = digit;
     }
 
@@ -136,17 +142,19 @@ private:
     }
 
     void alarmSettings() {
-        const std::pair<const char*, int DeviceCache::*> limits[] = {
-            {"pnlDCO_V", &DeviceCache::DcHighVolt},  {"pnlDCL_V", &DeviceCache::DcLowVolt},
-            {"pnlBLV", &DeviceCache::BattLowVolt},   {"pnlOV_SD", &DeviceCache::OvShutdownVolt},
-            {"pnlLVD_V", &DeviceCache::LvdOpenVolt},
+        const std::pair<QString, int DeviceCache::*> limits[] = {
+            {QStringLiteral("pnlDCO_V"), &DeviceCache::DcHighVolt},
+            {QStringLiteral("pnlDCL_V"), &DeviceCache::DcLowVolt},
+            {QStringLiteral("pnlBLV"), &DeviceCache::BattLowVolt},
+            {QStringLiteral("pnlOV_SD"), &DeviceCache::OvShutdownVolt},
+            {QStringLiteral("pnlLVD_V"), &DeviceCache::LvdOpenVolt},
         };
         for (const auto& [control, member] : limits) {
             s_.*member = f_.decimal(3);
             text(control, volts(s_.*member));
         }
         s_.LvdDelaySec = f_.decimal(2);
-        text("pnlLVD_T", QString::number(s_.LvdDelaySec) + QStringLiteral(" Sec "));
+        text(QStringLiteral("pnlLVD_T"), QString::number(s_.LvdDelaySec) + QStringLiteral(" Sec "));
         s_.AfDropVolt = f_.decimal(3);
         batteryType(f_.decimal(2));
         s_.AcFailMode = f_.decimal(1);
@@ -158,37 +166,39 @@ private:
     // 49 and 50 are the codes of the characters 1 and 2.
     void batteryType(int code) {
         if (code == 49) {
-            text("pnlBattType", QStringLiteral("M12V90FT "));
+            text(QStringLiteral("pnlBattType"), QStringLiteral("M12V90FT "));
             s_.BattTypeIndex = 0;
         } else if (code == 50) {
-            text("pnlBattType", QStringLiteral("M12V155FT "));
+            text(QStringLiteral("pnlBattType"), QStringLiteral("M12V155FT "));
             s_.BattTypeIndex = 1;
         } else {
-            text("pnlBattType", QStringLiteral("None"));
+            text(QStringLiteral("pnlBattType"), QStringLiteral("None"));
         }
     }
 
     void versions() {
         const Version main = splitVersion(f_.text(8));
-        text("pnlProgramVersion", versionText(main));
-        text("pnlProgramName", QStringLiteral("QMR_V") + main.a + main.b + u'_' + main.yy +
-                                   main.mm + main.dd + QStringLiteral("_100.hex "));
+        text(QStringLiteral("pnlProgramVersion"), versionText(main));
+        text(QStringLiteral("pnlProgramName"), QStringLiteral("QMR_V") + main.a + main.b + u'_' +
+                                                   main.yy + main.mm + main.dd +
+                                                   QStringLiteral("_100.hex "));
         const Version alarm = splitVersion(f_.text(8));
-        text("pnlAlarmVersion", versionText(alarm));
-        text("pnlAlarmName", QStringLiteral("QMR-ALARM_V") + alarm.a + alarm.b + u'(' + alarm.yy +
-                                 alarm.mm + alarm.dd + QStringLiteral(").hex "));
+        text(QStringLiteral("pnlAlarmVersion"), versionText(alarm));
+        text(QStringLiteral("pnlAlarmName"), QStringLiteral("QMR-ALARM_V") + alarm.a + alarm.b +
+                                                 u'(' + alarm.yy + alarm.mm + alarm.dd +
+                                                 QStringLiteral(").hex "));
     }
 
     void clock() {
         const QString year = f_.text(4), month = f_.text(2), day = f_.text(2);
-        text("pnlDate", year + u'/' + month + u'/' + day + kBlank);
+        text(QStringLiteral("pnlDate"), year + u'/' + month + u'/' + day + kBlank);
         s_.ControllerDate = year + month + day;
         const QString hour = f_.text(2), minute = f_.text(2), second = f_.text(2);
-        text("pnlTime", hour + u':' + minute + u':' + second + kBlank);
+        text(QStringLiteral("pnlTime"), hour + u':' + minute + u':' + second + kBlank);
     }
 
     // One address: four hex pairs, each shown in decimal in its own panel.
-    void address(Ipv4Octets& octets, const std::array<const char*, 4>& panels) {
+    void address(Ipv4Octets& octets, const std::array<QString, 4>& panels) {
         for (std::size_t i = 0; i < panels.size(); ++i) {
             const int octet = f_.hex(2);
             octets[i] = octet;
@@ -196,30 +206,47 @@ private:
         }
     }
 
-    bool enable(const char* checkBox) {
+    bool enable(const QString& checkBox) {
         const bool on = f_.decimal(1) != 0;
-        v_.checks[QString::fromLatin1(checkBox)] = on;
+        v_.checks[checkBox] = on;
         return on;
     }
 
     void network() {
         NetworkConfig& n = s_.Network;
+        static const std::array<QString, 6> macPanels{
+            QStringLiteral("pnlMAC1"), QStringLiteral("pnlMAC2"), QStringLiteral("pnlMAC3"),
+            QStringLiteral("pnlMAC4"), QStringLiteral("pnlMAC5"), QStringLiteral("pnlMAC6")};
+        static_assert(macPanels.size() == std::tuple_size_v<decltype(n.MacPairs)>);
         for (std::size_t i = 0; i < n.MacPairs.size(); ++i) {
             n.MacPairs[i] = f_.cut(2);
-            v_.texts[QStringLiteral("pnlMAC%1").arg(i + 1)] = QString::fromLatin1(n.MacPairs[i]);
+            text(macPanels[i], QString::fromLatin1(n.MacPairs[i]));
         }
-        address(n.DeviceIp, {"pnlIP1", "pnlIP2", "pnlIP3", "pnlIP4"});
-        address(n.Gateway, {"pnlGW1", "pnlGW2", "pnlGW3", "pnlGW4"});
-        address(n.SubnetMask, {"pnlSM1", "pnlSM2", "pnlSM3", "pnlSM4"});
-        address(n.TcpServer1, {"pnlSVIP11", "pnlSVIP12", "pnlSVIP13", "pnlSVIP14"});
-        n.TcpServer1Enabled = enable("cbTcpip_En1");
-        address(n.TcpServer2, {"pnlSVIP21", "pnlSVIP22", "pnlSVIP23", "pnlSVIP24"});
-        n.TcpServer2Enabled = enable("cbTcpip_En2");
-        static const std::array<std::array<const char*, 6>, 4> managers{{
-            {"pnlSVIP411", "pnlSVIP421", "pnlSVIP431", "pnlSVIP441", "cbSNMP_En1", "cbTrap_En1"},
-            {"pnlSVIP412", "pnlSVIP422", "pnlSVIP432", "pnlSVIP442", "cbSNMP_En2", "cbTrap_En2"},
-            {"pnlSVIP413", "pnlSVIP423", "pnlSVIP433", "pnlSVIP443", "cbSNMP_En3", "cbTrap_En3"},
-            {"pnlSVIP414", "pnlSVIP424", "pnlSVIP434", "pnlSVIP444", "cbSNMP_En4", "cbTrap_En4"},
+        address(n.DeviceIp, {QStringLiteral("pnlIP1"), QStringLiteral("pnlIP2"),
+                             QStringLiteral("pnlIP3"), QStringLiteral("pnlIP4")});
+        address(n.Gateway, {QStringLiteral("pnlGW1"), QStringLiteral("pnlGW2"),
+                            QStringLiteral("pnlGW3"), QStringLiteral("pnlGW4")});
+        address(n.SubnetMask, {QStringLiteral("pnlSM1"), QStringLiteral("pnlSM2"),
+                               QStringLiteral("pnlSM3"), QStringLiteral("pnlSM4")});
+        address(n.TcpServer1, {QStringLiteral("pnlSVIP11"), QStringLiteral("pnlSVIP12"),
+                               QStringLiteral("pnlSVIP13"), QStringLiteral("pnlSVIP14")});
+        n.TcpServer1Enabled = enable(QStringLiteral("cbTcpip_En1"));
+        address(n.TcpServer2, {QStringLiteral("pnlSVIP21"), QStringLiteral("pnlSVIP22"),
+                               QStringLiteral("pnlSVIP23"), QStringLiteral("pnlSVIP24")});
+        n.TcpServer2Enabled = enable(QStringLiteral("cbTcpip_En2"));
+        static const std::array<std::array<QString, 6>, 4> managers{{
+            {QStringLiteral("pnlSVIP411"), QStringLiteral("pnlSVIP421"),
+             QStringLiteral("pnlSVIP431"), QStringLiteral("pnlSVIP441"),
+             QStringLiteral("cbSNMP_En1"), QStringLiteral("cbTrap_En1")},
+            {QStringLiteral("pnlSVIP412"), QStringLiteral("pnlSVIP422"),
+             QStringLiteral("pnlSVIP432"), QStringLiteral("pnlSVIP442"),
+             QStringLiteral("cbSNMP_En2"), QStringLiteral("cbTrap_En2")},
+            {QStringLiteral("pnlSVIP413"), QStringLiteral("pnlSVIP423"),
+             QStringLiteral("pnlSVIP433"), QStringLiteral("pnlSVIP443"),
+             QStringLiteral("cbSNMP_En3"), QStringLiteral("cbTrap_En3")},
+            {QStringLiteral("pnlSVIP414"), QStringLiteral("pnlSVIP424"),
+             QStringLiteral("pnlSVIP434"), QStringLiteral("pnlSVIP444"),
+             QStringLiteral("cbSNMP_En4"), QStringLiteral("cbTrap_En4")},
         }};
         for (std::size_t m = 0; m < managers.size(); ++m) {
             const auto& names = managers[m];
@@ -234,9 +261,9 @@ private:
         const int readLength = f_.decimal(1);
         const int writeLength = f_.decimal(1);
         s_.Network.ReadCommunity = f_.cut(readLength);
-        text("pnlReadComuni", QString::fromLatin1(s_.Network.ReadCommunity));
+        text(QStringLiteral("pnlReadComuni"), QString::fromLatin1(s_.Network.ReadCommunity));
         s_.Network.WriteCommunity = f_.cut(writeLength);
-        text("pnlWriteComuni", QString::fromLatin1(s_.Network.WriteCommunity));
+        text(QStringLiteral("pnlWriteComuni"), QString::fromLatin1(s_.Network.WriteCommunity));
     }
 
     RecordFields f_;

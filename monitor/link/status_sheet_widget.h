@@ -17,6 +17,14 @@ class StatusSheetWidget : public QWidget {
     Q_OBJECT
 public:
     StatusSheetWidget(StatusSheet sheet, QWidget* parent);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fixClockPanels();
+
+    StatusSheet sheet_;
 };
 
 } // namespace kalv::monitor

@@ -1,5 +1,7 @@
 #include "monitor/link/text_format.h"
 
+#include <QStringBuilder>
+
 namespace kalv::monitor {
 
 namespace {
@@ -18,15 +20,17 @@ QString ZeroPad(int Value, int Width) {
 }
 
 QString FormatTenths(int Value, char Unit) {
-    const QString u = unitText(Unit);
+    // Each text is built in one piece: the status records format many values.
+    const char unitChar[] = {Unit, '\0'};
+    const QLatin1String u = Unit == 'C' ? QLatin1String(" C") : QLatin1String(unitChar, 1);
     const QString d = QString::number(Value);
     if (Value >= 1 && Value <= 9)
-        return QStringLiteral("0.") + d + u' ' + u;
+        return QStringLiteral("0.") % d % u' ' % u;
     if (Value >= 10 && Value <= 999)
-        return d.left(d.size() - 1) + u'.' + d.right(1) + u' ' + u;
+        return QStringView(d).left(d.size() - 1) % u'.' % QStringView(d).right(1) % u' ' % u;
     if (Unit == 'C')
-        return d.left(3) + u'.' + d.mid(3, 1) + u' ' + u;
-    return d + u' ' + u;
+        return QStringView(d).left(3) % u'.' % QStringView(d).mid(3, 1) % u' ' % u;
+    return d % u' ' % u;
 }
 
 QString FormatWithUnit(int Value, char Unit) {

@@ -10,6 +10,7 @@
 #include "tools/sim/monitor_sim.h"
 #include "tools/sim/rectifier_record.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -144,4 +145,48 @@ TEST_F(RectifierStatusFormTest, EscapeClosesTheAlertAndLetsItBeRaisedAgain) {
     EXPECT_FALSE(alert->isVisible());
     EXPECT_FALSE(form->session().state().BattAlertShown);
     ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
+}
+
+namespace {
+// Counts the layout passes that the form's widgets ask for.
+struct LayoutRequests : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+} // namespace
+
+// The date and time change with every record: each of them shows whole, in
+// every digit, and changing them costs no layout pass of the sheet.
+TEST_F(RectifierStatusFormTest, ClockPanelsShowEveryDigitWithoutALayoutPass) {
+    form->show();
+    QApplication::processEvents();
+    auto* date = form->findChild<QLabel*>("pnlDate");
+    auto* time = form->findChild<QLabel*>("pnlTime");
+    ASSERT_TRUE(date && time);
+    const auto show = [&](const sim::RectifierRecord& r) {
+        form->session().dispatch({'R', QByteArray::fromStdString(r.data())});
+        QApplication::processEvents();
+    };
+    sim::RectifierRecord r;
+    r.extStrings = "0"; // no battery alert, whatever the date
+    show(r);
+    show(r); // the temperature mode text follows the previous record's strings
+    QApplication::processEvents(); // a sheet that grew asks its tab page to lay out
+    LayoutRequests requests;
+    qApp->installEventFilter(&requests);
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const std::string two(2, digit);
+        r.year = std::string(4, digit);
+        r.month = r.day = r.hour = r.minute = r.second = two;
+        show(r);
+        EXPECT_EQ(time->text(), QString::fromStdString(two + ':' + two + ':' + two + ' '));
+        for (QLabel* panel : {date, time})
+            EXPECT_GE(panel->width(), panel->sizeHint().width())
+                << panel->objectName().toStdString() << " clips " << digit;
+    }
+    qApp->removeEventFilter(&requests);
+    EXPECT_EQ(requests.count, 0);
 }
