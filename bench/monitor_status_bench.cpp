@@ -31,27 +31,11 @@ namespace {
 
 constexpr int kStreamLength = 60;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "monitor_status_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
+// The one main form of every benchmark, shown on its first sheet; main() owns it.
+TMain_Form* g_mainForm = nullptr;
 
-// One main form for every benchmark, shown on its first sheet.
 TMain_Form& mainForm() {
-    static FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
-    static std::unique_ptr<TMain_Form> form = [] {
-        application();
-        auto f = std::make_unique<TMain_Form>(clock);
-        f->show();
-        QApplication::processEvents();
-        return f;
-    }();
-    return *form;
+    return *g_mainForm;
 }
 
 Reply reply(char letter, const std::string& data) {
@@ -158,3 +142,27 @@ void ApplyUnitStatus(benchmark::State& state) {
 BENCHMARK(ApplyUnitStatus)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The application and the main form live in main's scope, so that both are gone
+// before the toolkit's own globals are torn down.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    const FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
+    {
+        TMain_Form form(clock);
+        form.show();
+        QApplication::processEvents();
+        g_mainForm = &form;
+        benchmark::RunSpecifiedBenchmarks();
+        g_mainForm = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
