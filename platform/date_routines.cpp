@@ -30,4 +30,10 @@ std::optional<QDate> encodeDate(int year, int month, int day) {
     return QDate(year, month, day);
 }
 
+std::optional<QDate> encodeDateOrDay28(int year, int month, int day) {
+    if (const auto date = encodeDate(year, month, day))
+        return date;
+    return encodeDate(year, month, 28);
+}
+
 } // namespace kalv

@@ -41,4 +41,9 @@ QString dateTimeToStr(const QDateTime& t);
 // The date, or nullopt for a year outside 1..9999 or a day that does not exist.
 std::optional<QDate> encodeDate(int year, int month, int day);
 
+// The battery test's rule for a date that does not exist (29 February of a
+// common year): the date, else day 28 of the same month; nullopt when neither
+// can be built.
+std::optional<QDate> encodeDateOrDay28(int year, int month, int day);
+
 } // namespace kalv

@@ -26,13 +26,7 @@ std::optional<QDate> dateOf(const DateParts& parts) {
 }
 
 std::optional<QString> yearsLater(const DateParts& from, int years) {
-    DateParts later = from;
-    later.year += years;
-    auto date = dateOf(later);
-    if (!date) {
-        later.day = 28;
-        date = dateOf(later);
-    }
+    const auto date = encodeDateOrDay28(from.year + years, from.month, from.day);
     if (!date)
         return std::nullopt;
     return date->toString(QStringLiteral("yyyy-MM-dd"));

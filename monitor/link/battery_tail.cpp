@@ -261,9 +261,7 @@ std::optional<QString> NextTestDueDate(const QString& LastTest, const QString& I
     if (!year || !month || !day)
         return std::nullopt;
     const int dueYear = *year + (Interval == u'2' ? 2 : 1);
-    auto date = encodeDate(dueYear, *month, *day);
-    if (!date)
-        date = encodeDate(dueYear, *month, 28);
+    const auto date = encodeDateOrDay28(dueYear, *month, *day);
     if (!date)
         return std::nullopt;
     return IntToZeroStr(date->year(), 4) + IntToZeroStr(date->month(), 2) +
