@@ -1,84 +1,43 @@
-// The status records ('R', 'K', 'U') applied to the real main form, offscreen.
+// The status records ('R', 'K', 'U') applied to the real main form.
 //
 // The controller streams its status several times a second and most values
 // repeat from one record to the next; the streams here do the same (the
 // controller's clock ticks, one current moves, an alarm bit comes and goes).
-// Each benchmark times a batch of records handed to the main form's reply
-// handler, with the repaint they cause, and reports the time per record
-// (ms_per_record) and its ratio to decoding the same records alone (x_decode),
-// both measured side by side in the same run. The goal on a developer machine:
-// at most 0.2 ms per 'R' record and 0.1 ms per 'K' or 'U' record.
+//
+// By default (offscreen) each benchmark times a batch of records handed to the
+// main form's reply handler, with the repaint they cause, and reports the time
+// per record (ms_per_record) and its ratio to decoding the same records alone
+// (x_decode), both measured side by side in the same run. The goal on a
+// developer machine: at most 0.2 ms per 'R' record and 0.1 ms per 'K' or 'U'
+// record.
+//
+// With --live[=SECONDS] (10 s by default) it runs the live benchmark instead
+// (live_stream.h) on the X server of $DISPLAY, e.g. under `xvfb-run -a`. The
+// goal on a quiet machine: at most 0.3 % of a core in total at 3 frames a second.
+#include "bench/monitor_status/live_stream.h"
+#include "bench/monitor_status/status_streams.h"
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/main_form.h"
 #include "monitor/link/rectifier_status.h"
 #include "platform/date_routines.h"
-#include "tools/sim/alarm_unit_records.h"
-#include "tools/sim/rectifier_record.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <vector>
 
 using namespace kalv;
 using namespace kalv::monitor;
+using namespace kalv::bench;
 
 namespace {
-
-constexpr int kStreamLength = 60;
-
-// The one main form of every benchmark, shown on its first sheet; main() owns it.
-TMain_Form* g_mainForm = nullptr;
-
-TMain_Form& mainForm() {
-    return *g_mainForm;
-}
-
-Reply reply(char letter, const std::string& data) {
-    return {letter, QByteArray::fromStdString(data)};
-}
-
-// The clock runs and the load current moves by an ampere now and then.
-std::vector<Reply> rectifierStream() {
-    std::vector<Reply> out;
-    for (int i = 0; i < kStreamLength; ++i) {
-        sim::RectifierRecord r;
-        char text[8];
-        std::snprintf(text, sizeof text, "%02d", i % 60);
-        r.second = text;
-        std::snprintf(text, sizeof text, "%03d", 12 + (i / 20) % 2);
-        r.loadAmp = text;
-        out.push_back(reply('R', r.data()));
-    }
-    return out;
-}
-
-// Everything fitted; the DC breaker alarm comes and goes every 20 records.
-std::vector<Reply> alarmStream() {
-    std::vector<Reply> out;
-    for (int i = 0; i < kStreamLength; ++i) {
-        sim::AlarmBitsRecord k = sim::fittedAlarmBits();
-        if ((i / 20) % 2)
-            k.set(5, 1);
-        out.push_back(reply('K', k.text()));
-    }
-    return out;
-}
-
-// Four healthy units; unit 1's current moves by a tenth now and then.
-std::vector<Reply> unitStream() {
-    std::vector<Reply> out;
-    for (int i = 0; i < kStreamLength; ++i) {
-        std::array<sim::UnitReading, 4> units{};
-        units[0].ampTenths = 100 + (i / 10) % 2;
-        out.push_back(reply('U', sim::unitStatusRecord(units)));
-    }
-    return out;
-}
 
 template <typename Fn> double secondsOf(Fn&& fn) {
     const auto begin = std::chrono::steady_clock::now();
@@ -86,14 +45,12 @@ template <typename Fn> double secondsOf(Fn&& fn) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-using Apply = std::function<void(TMain_Form&, const Reply&)>;
 using Decode = std::function<RecordView(MonitorState&, const Reply&)>;
 
-void applyStream(benchmark::State& state, const std::vector<Reply>& stream, const Apply& apply,
+void applyStream(benchmark::State& state, TMain_Form& form, const std::vector<Reply>& stream,
                  const Decode& decode) {
-    TMain_Form& form = mainForm();
     for (const Reply& r : stream) // the form starts from the stream's values
-        apply(form, r);
+        form.session().dispatch(r);
     QApplication::processEvents();
     MonitorState decodeState;
     decodeState.setDefaults();
@@ -101,7 +58,7 @@ void applyStream(benchmark::State& state, const std::vector<Reply>& stream, cons
     for (auto _ : state) {
         const double t = secondsOf([&] {
             for (const Reply& r : stream) {
-                apply(form, r);
+                form.session().dispatch(r);
                 QApplication::processEvents();
             }
         });
@@ -120,48 +77,97 @@ void applyStream(benchmark::State& state, const std::vector<Reply>& stream, cons
         state.counters["x_decode"] = work / decoding;
 }
 
-void ApplyRectifierStatus(benchmark::State& state) {
-    applyStream(
-        state, rectifierStream(), [](TMain_Form& f, const Reply& r) { f.session().dispatch(r); },
-        [](MonitorState& s, const Reply& r) { return decodeRectifierStatus(r.ReplyData, s); });
+void registerRecordBenchmarks(TMain_Form& form) {
+    const std::pair<const char*, std::function<void(benchmark::State&)>> benchmarks[] = {
+        {"ApplyRectifierStatus",
+         [&form](benchmark::State& state) {
+             applyStream(state, form, rectifierStream(), [](MonitorState& s, const Reply& r) {
+                 return decodeRectifierStatus(r.ReplyData, s);
+             });
+         }},
+        {"ApplyAlarmBits",
+         [&form](benchmark::State& state) {
+             applyStream(state, form, alarmStream(), [](MonitorState& s, const Reply& r) {
+                 return decodeAlarmBits(s, s, r.ReplyData);
+             });
+         }},
+        {"ApplyUnitStatus",
+         [&form](benchmark::State& state) {
+             applyStream(state, form, unitStream(), [](MonitorState& s, const Reply& r) {
+                 return decodeUnitStatus(s, s, r.ReplyData);
+             });
+         }},
+    };
+    for (const auto& [name, run] : benchmarks)
+        benchmark::RegisterBenchmark(name, run)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(ApplyRectifierStatus)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void ApplyAlarmBits(benchmark::State& state) {
-    applyStream(
-        state, alarmStream(), [](TMain_Form& f, const Reply& r) { f.session().dispatch(r); },
-        [](MonitorState& s, const Reply& r) { return decodeAlarmBits(s, s, r.ReplyData); });
+// Takes --live or --live=SECONDS out of the arguments.
+std::optional<LivePlan> takeLiveOption(int& argc, char** argv) {
+    std::optional<LivePlan> plan;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--live") == 0) {
+            plan = LivePlan{};
+        } else if (std::strncmp(arg, "--live=", 7) == 0) {
+            plan = LivePlan{};
+            plan->streaming = std::chrono::milliseconds(std::max(1, int(1000 * atof(arg + 7))));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return plan;
 }
-BENCHMARK(ApplyAlarmBits)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void ApplyUnitStatus(benchmark::State& state) {
-    applyStream(
-        state, unitStream(), [](TMain_Form& f, const Reply& r) { f.session().dispatch(r); },
-        [](MonitorState& s, const Reply& r) { return decodeUnitStatus(s, s, r.ReplyData); });
+// The live mode runs on X, as the user sees the program, without the
+// accessibility bridge; the record benchmarks offscreen unless told otherwise.
+bool choosePlatform(bool live) {
+    if (!live) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "--live needs an X server: run it under xvfb-run -a\n");
+        return false;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_ACCESSIBILITY", "0");
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    return true;
 }
-BENCHMARK(ApplyUnitStatus)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void showAndWaitForExposure(TMain_Form& form) {
+    form.show();
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && !(form.windowHandle() && form.windowHandle()->isExposed()))
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::processEvents();
+}
 
 } // namespace
 
 // The application and the main form live in main's scope, so that both are gone
 // before the toolkit's own globals are torn down.
 int main(int argc, char** argv) {
+    const std::optional<LivePlan> live = takeLiveOption(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv) || !choosePlatform(live.has_value()))
         return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     const FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
     {
         TMain_Form form(clock);
-        form.show();
-        QApplication::processEvents();
-        g_mainForm = &form;
+        showAndWaitForExposure(form);
+        if (live)
+            registerLiveBenchmark(form, *live);
+        else
+            registerRecordBenchmarks(form);
         benchmark::RunSpecifiedBenchmarks();
-        g_mainForm = nullptr;
     }
     benchmark::Shutdown();
     return 0;

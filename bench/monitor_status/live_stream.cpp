@@ -1,0 +1,129 @@
+#include "bench/monitor_status/live_stream.h"
+
+#include "bench/monitor_status/paced_controller.h"
+#include "bench/monitor_status/status_streams.h"
+#include "monitor/link/main_form.h"
+#include "tools/sim/frame_codec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <sys/resource.h>
+
+namespace kalv::bench {
+
+namespace {
+
+using std::chrono::milliseconds;
+constexpr milliseconds kLongestPhase{3000};
+
+// 'R', 'K' and 'U' in turn, each stream's records one after the other.
+std::vector<std::string> controllerFrames() {
+    const auto r = rectifierStream(), k = alarmStream(), u = unitStream();
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < r.size(); ++i)
+        for (const monitor::Reply* reply : {&r[i], &k[i], &u[i]})
+            out.push_back(
+                sim::encodeFrame(reply->ReplyCommand, reply->ReplyData.toStdString()));
+    return out;
+}
+
+// Presses Connect with COM1 pointing at the controller.
+bool connectTo(monitor::TMain_Form& form, const std::string& device) {
+    qputenv("KALV_PORT_COM1", QByteArray::fromStdString(device));
+    if (auto* button = form.findChild<QAbstractButton*>(QStringLiteral("btnConnect")))
+        button->click();
+    return form.session().connected();
+}
+
+void disconnect(monitor::TMain_Form& form) {
+    if (auto* button = form.findChild<QAbstractButton*>(QStringLiteral("btnDisconnect")))
+        button->click();
+}
+
+void runUntil(SteadyClock::time_point end) {
+    const auto left = std::chrono::ceil<milliseconds>(end - SteadyClock::now());
+    QEventLoop loop;
+    QTimer::singleShot(std::max(left, milliseconds(0)), Qt::PreciseTimer, &loop,
+                       &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Measured {
+    double cpu = 0;  // seconds
+    double wall = 0; // seconds
+    double share() const { return wall > 0 ? cpu / wall : 0; }
+};
+
+void measurePhase(Measured& into, SteadyClock::time_point end) {
+    const auto wall = SteadyClock::now();
+    const double cpu = cpuSeconds(RUSAGE_SELF);
+    runUntil(end);
+    into.cpu += cpuSeconds(RUSAGE_SELF) - cpu;
+    into.wall += std::chrono::duration<double>(SteadyClock::now() - wall).count();
+}
+
+PhaseSchedule scheduleFor(const LivePlan& plan) {
+    PhaseSchedule s;
+    s.phase = std::min(plan.streaming, kLongestPhase);
+    s.period = milliseconds(1000 / plan.framesPerSecond);
+    s.rounds = int((plan.streaming + s.phase - milliseconds(1)) / s.phase);
+    s.start = SteadyClock::now() + milliseconds(50);
+    return s;
+}
+
+void report(benchmark::State& state, const Measured& idle, const Measured& streaming,
+            int frames, int framesPerSecond) {
+    const double perFrame = (streaming.share() - idle.share()) * streaming.wall / frames;
+    state.counters["frames"] = frames;
+    state.counters["cpu_percent"] = 100 * streaming.share();
+    state.counters["idle_cpu_percent"] = 100 * idle.share();
+    state.counters["ms_per_frame"] = 1000 * perFrame;
+    if (idle.share() > 0)
+        state.counters["x_idle"] = streaming.share() / idle.share();
+    char label[200];
+    std::snprintf(label, sizeof label,
+                  "%.3f %% of a core at %d frames/s, %.3f %% idle, %.3f ms a frame above "
+                  "idle; accessibility %s",
+                  100 * streaming.share(), framesPerSecond, 100 * idle.share(), 1000 * perFrame,
+                  QAccessible::isActive() ? "on" : "off");
+    state.SetLabel(label);
+}
+
+void LiveStatusStream(benchmark::State& state, monitor::TMain_Form& form, const LivePlan& plan) {
+    PacedController controller(controllerFrames());
+    if (!connectTo(form, controller.devicePath())) {
+        state.SkipWithError("the monitor did not connect to the controller's pseudo-terminal");
+        return;
+    }
+    for (auto _ : state) {
+        const PhaseSchedule s = scheduleFor(plan);
+        controller.start(s);
+        runUntil(s.phaseStart(1)); // the first records lay the sheets out with their texts
+        Measured idle, streaming;
+        for (int i = 1; i < s.phases(); ++i)
+            measurePhase(PhaseSchedule::streams(i) ? streaming : idle, s.phaseStart(i + 1));
+        streaming.cpu -= controller.finish();
+        state.SetIterationTime(idle.wall + streaming.wall);
+        report(state, idle, streaming, s.rounds * s.framesPerPhase(), plan.framesPerSecond);
+    }
+    disconnect(form);
+}
+
+} // namespace
+
+void registerLiveBenchmark(monitor::TMain_Form& form, LivePlan plan) {
+    benchmark::RegisterBenchmark("LiveStatusStream",
+                                 [&form, plan](benchmark::State& state) {
+                                     LiveStatusStream(state, form, plan);
+                                 })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace kalv::bench

@@ -1,0 +1,60 @@
+#include "bench/monitor_status/paced_controller.h"
+
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace kalv::bench {
+
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+PacedController::PacedController(std::vector<std::string> frames) : frames_(std::move(frames)) {}
+
+PacedController::~PacedController() {
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void PacedController::start(const PhaseSchedule& schedule) {
+    thread_ = std::thread([this, schedule] { run(schedule); });
+}
+
+double PacedController::finish() {
+    if (thread_.joinable())
+        thread_.join();
+    return measuredCpu_;
+}
+
+void PacedController::run(PhaseSchedule s) {
+    double afterWarmUp = 0;
+    for (int i = 0; i < s.phases(); i += 2) {
+        for (int k = 0; k < s.framesPerPhase(); ++k) {
+            std::this_thread::sleep_until(s.phaseStart(i) + s.period / 2 + k * s.period);
+            write(frames_[next_]);
+            next_ = (next_ + 1) % frames_.size();
+        }
+        if (i == 0)
+            afterWarmUp = cpuSeconds(RUSAGE_THREAD);
+    }
+    measuredCpu_ = cpuSeconds(RUSAGE_THREAD) - afterWarmUp;
+}
+
+// The monitor reads all the time, so the terminal's buffer never fills up.
+void PacedController::write(const std::string& frame) const {
+    std::size_t done = 0;
+    while (done < frame.size()) {
+        const ssize_t n = ::write(pty_.masterFd(), frame.data() + done, frame.size() - done);
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return;
+        done += n > 0 ? std::size_t(n) : 0;
+    }
+}
+
+} // namespace kalv::bench

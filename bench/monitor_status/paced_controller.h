@@ -1,0 +1,62 @@
+#pragma once
+// The controller's end of the live benchmark: a pseudo-terminal whose device
+// the monitor opens, and a thread that writes status frames on it at the
+// controller's pace in the streaming phases of a schedule.
+#include "tools/sim/pty_pair.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kalv::bench {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// CPU time (user and system) of the process (RUSAGE_SELF) or of the calling
+// thread (RUSAGE_THREAD), in seconds.
+double cpuSeconds(int who);
+
+// Phases of equal length from `start`: phase 0 streams to warm the form up,
+// then an idle and a streaming phase follow each other `rounds` times.
+struct PhaseSchedule {
+    SteadyClock::time_point start;
+    std::chrono::milliseconds phase;
+    std::chrono::milliseconds period; // from one frame to the next
+    int rounds = 1;
+
+    SteadyClock::time_point phaseStart(int i) const { return start + i * phase; }
+    int phases() const { return 1 + 2 * rounds; }
+    static bool streams(int i) { return i % 2 == 0; }
+    // The first frame comes half a period into its phase and the last half a
+    // period before its end, so that what a frame does (the receive lamp goes
+    // dark 100 ms later) falls into the phase.
+    int framesPerPhase() const { return int(phase / period); }
+};
+
+class PacedController {
+public:
+    // The frames are written in turn, from the first again after the last.
+    explicit PacedController(std::vector<std::string> frames);
+    ~PacedController();
+    PacedController(const PacedController&) = delete;
+    PacedController& operator=(const PacedController&) = delete;
+
+    const std::string& devicePath() const { return pty_.slavePath(); }
+    void start(const PhaseSchedule& schedule);
+    // Waits for the last frame; returns the CPU seconds the writing thread
+    // spent after the warm-up phase, which the controller spends, not the monitor.
+    double finish();
+
+private:
+    void run(PhaseSchedule schedule);
+    void write(const std::string& frame) const;
+
+    sim::PtyPair pty_;
+    std::vector<std::string> frames_;
+    std::size_t next_ = 0;
+    std::thread thread_;
+    double measuredCpu_ = 0;
+};
+
+} // namespace kalv::bench
