@@ -1,6 +1,7 @@
 #include "bench/monitor_status/live_stream.h"
 
 #include "bench/monitor_status/paced_controller.h"
+#include "bench/monitor_status/screenshots.h"
 #include "bench/monitor_status/status_streams.h"
 #include "monitor/link/main_form.h"
 #include "tools/sim/frame_codec.h"
@@ -27,8 +28,7 @@ std::vector<std::string> controllerFrames() {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < r.size(); ++i)
         for (const monitor::Reply* reply : {&r[i], &k[i], &u[i]})
-            out.push_back(
-                sim::encodeFrame(reply->ReplyCommand, reply->ReplyData.toStdString()));
+            out.push_back(sim::encodeFrame(reply->ReplyCommand, reply->ReplyData.toStdString()));
     return out;
 }
 
@@ -48,8 +48,7 @@ void disconnect(monitor::TMain_Form& form) {
 void runUntil(SteadyClock::time_point end) {
     const auto left = std::chrono::ceil<milliseconds>(end - SteadyClock::now());
     QEventLoop loop;
-    QTimer::singleShot(std::max(left, milliseconds(0)), Qt::PreciseTimer, &loop,
-                       &QEventLoop::quit);
+    QTimer::singleShot(std::max(left, milliseconds(0)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -76,8 +75,8 @@ PhaseSchedule scheduleFor(const LivePlan& plan) {
     return s;
 }
 
-void report(benchmark::State& state, const Measured& idle, const Measured& streaming,
-            int frames, int framesPerSecond) {
+void report(benchmark::State& state, const Measured& idle, const Measured& streaming, int frames,
+            int framesPerSecond) {
     const double perFrame = (streaming.share() - idle.share()) * streaming.wall / frames;
     state.counters["frames"] = frames;
     state.counters["cpu_percent"] = 100 * streaming.share();
@@ -111,16 +110,17 @@ void LiveStatusStream(benchmark::State& state, monitor::TMain_Form& form, const 
         state.SetIterationTime(idle.wall + streaming.wall);
         report(state, idle, streaming, s.rounds * s.framesPerPhase(), plan.framesPerSecond);
     }
+    if (const QString folder = qEnvironmentVariable("KALV_SCREENSHOT_DIR"); !folder.isEmpty())
+        saveScreenshots(form, folder, [&controller] { controller.sendNext(); });
     disconnect(form);
 }
 
 } // namespace
 
 void registerLiveBenchmark(monitor::TMain_Form& form, LivePlan plan) {
-    benchmark::RegisterBenchmark("LiveStatusStream",
-                                 [&form, plan](benchmark::State& state) {
-                                     LiveStatusStream(state, form, plan);
-                                 })
+    benchmark::RegisterBenchmark(
+        "LiveStatusStream",
+        [&form, plan](benchmark::State& state) { LiveStatusStream(state, form, plan); })
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

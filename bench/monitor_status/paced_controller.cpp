@@ -37,13 +37,17 @@ void PacedController::run(PhaseSchedule s) {
     for (int i = 0; i < s.phases(); i += 2) {
         for (int k = 0; k < s.framesPerPhase(); ++k) {
             std::this_thread::sleep_until(s.phaseStart(i) + s.period / 2 + k * s.period);
-            write(frames_[next_]);
-            next_ = (next_ + 1) % frames_.size();
+            sendNext();
         }
         if (i == 0)
             afterWarmUp = cpuSeconds(RUSAGE_THREAD);
     }
     measuredCpu_ = cpuSeconds(RUSAGE_THREAD) - afterWarmUp;
+}
+
+void PacedController::sendNext() {
+    write(frames_[next_]);
+    next_ = (next_ + 1) % frames_.size();
 }
 
 // The monitor reads all the time, so the terminal's buffer never fills up.

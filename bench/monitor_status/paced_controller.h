@@ -47,6 +47,8 @@ public:
     // Waits for the last frame; returns the CPU seconds the writing thread
     // spent after the warm-up phase, which the controller spends, not the monitor.
     double finish();
+    // Writes the next frame at once (while no schedule runs).
+    void sendNext();
 
 private:
     void run(PhaseSchedule schedule);
