@@ -1,13 +1,13 @@
 #include "platform/com_signal.h"
 
 #include "platform/com_port.h"
+#include "platform/signal_lamp_widget.h"
 
 #include <QTimer>
-#include <QWidget>
 
 namespace kalv {
 
-ComSignal::ComSignal(ComPort* port, Kind kind, QWidget* lamp, QColor onColor, QColor offColor,
+ComSignal::ComSignal(ComPort* port, Kind kind, SignalLamp* lamp, QColor onColor, QColor offColor,
                      QObject* parent)
     : QObject(parent), lamp_(lamp), on_(onColor), off_(offColor), timer_(new QTimer(this)) {
     timer_->setSingleShot(true);
@@ -30,12 +30,8 @@ void ComSignal::light() {
 }
 
 void ComSignal::paint(QColor color) {
-    if (!lamp_)
-        return;
-    lamp_->setAutoFillBackground(true);
-    QPalette palette = lamp_->palette();
-    palette.setColor(QPalette::Window, color);
-    lamp_->setPalette(palette);
+    if (lamp_)
+        lamp_->setColor(color);
 }
 
 } // namespace kalv
