@@ -18,9 +18,7 @@ namespace {
 
 bool anyLampLit(const monitor::TMain_Form& form) {
     const auto lamps = form.findChildren<ComSignal*>();
-    return std::any_of(lamps.begin(), lamps.end(), [](const ComSignal* s) {
-        return s->isLit();
-    });
+    return std::any_of(lamps.begin(), lamps.end(), [](const ComSignal* s) { return s->isLit(); });
 }
 
 // Lets the form paint and the X server draw what it was sent.
