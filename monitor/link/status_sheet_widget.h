@@ -19,12 +19,15 @@ public:
     StatusSheetWidget(StatusSheet sheet, QWidget* parent);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void fixClockPanels();
+    void fixMeasurementPanels();
 
     StatusSheet sheet_;
+    bool measurementsFixed_ = false;
 };
 
 } // namespace kalv::monitor

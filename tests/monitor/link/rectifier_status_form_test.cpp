@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "tests/support/monitor_fixture.h"
 #include "tests/support/wait.h"
+#include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/monitor_sim.h"
 #include "tools/sim/rectifier_record.h"
 
@@ -14,7 +15,10 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace kalv;
@@ -156,37 +160,85 @@ struct LayoutRequests : QObject {
         return false;
     }
 };
-} // namespace
 
-// The date and time change with every record: each of them shows whole, in
-// every digit, and changing them costs no layout pass of the sheet.
-TEST_F(RectifierStatusFormTest, ClockPanelsShowEveryDigitWithoutALayoutPass) {
-    form->show();
-    QApplication::processEvents();
-    auto* date = form->findChild<QLabel*>("pnlDate");
-    auto* time = form->findChild<QLabel*>("pnlTime");
-    ASSERT_TRUE(date && time);
-    const auto show = [&](const sim::RectifierRecord& r) {
-        form->session().dispatch({'R', QByteArray::fromStdString(r.data())});
-        QApplication::processEvents();
-    };
-    sim::RectifierRecord r;
-    r.extStrings = "0"; // no battery alert, whatever the date
-    show(r);
-    show(r); // the temperature mode text follows the previous record's strings
-    QApplication::processEvents(); // a sheet that grew asks its tab page to lay out
+// Runs event passes until one lays nothing out: a layout pass of a widget may
+// ask its parent for one in the next pass.
+void finishLayouts() {
     LayoutRequests requests;
     qApp->installEventFilter(&requests);
-    for (char digit = '0'; digit <= '9'; ++digit) {
-        const std::string two(2, digit);
-        r.year = std::string(4, digit);
-        r.month = r.day = r.hour = r.minute = r.second = two;
-        show(r);
-        EXPECT_EQ(time->text(), QString::fromStdString(two + ':' + two + ':' + two + ' '));
-        for (QLabel* panel : {date, time})
-            EXPECT_GE(panel->width(), panel->sizeHint().width())
-                << panel->objectName().toStdString() << " clips " << digit;
+    for (int pass = 0; pass < 20; ++pass) {
+        requests.count = 0;
+        QApplication::processEvents();
+        if (requests.count == 0)
+            break;
     }
     qApp->removeEventFilter(&requests);
-    EXPECT_EQ(requests.count, 0);
+}
+} // namespace
+
+// Records whose measurements and clock show `digit` in every place (the
+// battery current in its last two, so that the battery's state text stays),
+// with `sign` before the signed values.
+std::pair<sim::RectifierRecord, std::string> recordsOf(char digit, char sign) {
+    const std::string d2(2, digit), d3(3, digit);
+    sim::RectifierRecord r;
+    r.extStrings = "0"; // no battery alert, whatever the date
+    for (std::string* field : {&r.dcVolt, &r.loadAmp, &r.batt1Temp, &r.rackTemp, &r.bank1L,
+                               &r.bank1R, &r.bank2L, &r.bank2R})
+        *field = d3;
+    r.battAmp = '1' + d2;
+    r.battSign = r.batt1TempSign = r.rackTempSign = std::string(1, sign);
+    r.year = std::string(4, digit);
+    r.month = r.day = r.hour = r.minute = r.second = d2;
+    std::array<sim::UnitReading, 4> units{};
+    for (sim::UnitReading& u : units) {
+        u.dcVoltTenths = u.ampTenths = u.acVolt = (digit - '0') * 111;
+        u.temperature = sign == '-' ? std::string{'-', digit, '.', digit} : d2 + '.' + digit;
+    }
+    return {r, sim::unitStatusRecord(units)};
+}
+
+// The measurements and the clock change with almost every record: each of
+// them shows whole, in every digit and sign, and changing them costs no layout
+// pass of the form.
+TEST_F(RectifierStatusFormTest, ChangingPanelsShowEveryDigitWithoutALayoutPass) {
+    form->show();
+    auto* tabs = form->findChild<QTabWidget*>("PageControl1");
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(1); // the unit panels take their size when first shown
+    QApplication::processEvents();
+    std::vector<QLabel*> panels;
+    for (const char* name :
+         {"pnlDC_V", "pnlLC_A", "pnlBC_A", "pnlBATTTEMP1", "pnlRACKTEMP", "pnlBANK_1L",
+          "pnlBANK_1R", "pnlBANK_2L", "pnlBANK_2R", "pnlDate", "pnlTime"})
+        panels.push_back(form->findChild<QLabel*>(name));
+    for (const char* stem : {"pnlVolt", "pnlAmp", "pnlTemp", "pnlACVolt"})
+        for (int unit = 1; unit <= 4; ++unit)
+            panels.push_back(form->findChild<QLabel*>(QLatin1String(stem) + QString::number(unit)));
+    ASSERT_EQ(std::count(panels.begin(), panels.end(), nullptr), 0);
+    const auto show = [&](char digit, char sign) {
+        const auto [r, u] = recordsOf(digit, sign);
+        form->session().dispatch({'R', QByteArray::fromStdString(r.data())});
+        form->session().dispatch({'U', QByteArray::fromStdString(u)});
+        QApplication::processEvents();
+    };
+    for (const char sign : {'+', '-'}) {
+        // The first records set the texts that follow the sign and the
+        // previous record's strings.
+        show('1', sign);
+        show('1', sign);
+        finishLayouts();
+        LayoutRequests requests;
+        qApp->installEventFilter(&requests);
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            show(digit, sign);
+            EXPECT_EQ(text("pnlAmp1"), digit == '0' ? QStringLiteral("0 A ")
+                                                    : QStringLiteral("%1%1.%1 A ").arg(digit));
+            for (QLabel* panel : panels)
+                EXPECT_GE(panel->width(), panel->sizeHint().width())
+                    << panel->objectName().toStdString() << " clips " << sign << digit;
+        }
+        qApp->removeEventFilter(&requests);
+        EXPECT_EQ(requests.count, 0) << "sign " << sign;
+    }
 }
