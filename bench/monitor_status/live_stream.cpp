@@ -53,16 +53,17 @@ void runUntil(SteadyClock::time_point end) {
 }
 
 struct Measured {
-    double cpu = 0;  // seconds
+    Usage used;
     double wall = 0; // seconds
-    double share() const { return wall > 0 ? cpu / wall : 0; }
+    double share() const { return wall > 0 ? used.cpuSeconds / wall : 0; }
+    double wakeupsPerSecond() const { return wall > 0 ? double(used.wakeups) / wall : 0; }
 };
 
 void measurePhase(Measured& into, SteadyClock::time_point end) {
     const auto wall = SteadyClock::now();
-    const double cpu = cpuSeconds(RUSAGE_SELF);
+    const Usage before = usageOf(RUSAGE_SELF);
     runUntil(end);
-    into.cpu += cpuSeconds(RUSAGE_SELF) - cpu;
+    into.used += usageOf(RUSAGE_SELF) - before;
     into.wall += std::chrono::duration<double>(SteadyClock::now() - wall).count();
 }
 
@@ -78,7 +79,10 @@ PhaseSchedule scheduleFor(const LivePlan& plan) {
 void report(benchmark::State& state, const Measured& idle, const Measured& streaming, int frames,
             int framesPerSecond) {
     const double perFrame = (streaming.share() - idle.share()) * streaming.wall / frames;
+    const double wakeups =
+        (streaming.wakeupsPerSecond() - idle.wakeupsPerSecond()) * streaming.wall / frames;
     state.counters["frames"] = frames;
+    state.counters["wakeups_per_frame"] = wakeups;
     state.counters["cpu_percent"] = 100 * streaming.share();
     state.counters["idle_cpu_percent"] = 100 * idle.share();
     state.counters["ms_per_frame"] = 1000 * perFrame;
@@ -86,10 +90,10 @@ void report(benchmark::State& state, const Measured& idle, const Measured& strea
         state.counters["x_idle"] = streaming.share() / idle.share();
     char label[200];
     std::snprintf(label, sizeof label,
-                  "%.3f %% of a core at %d frames/s, %.3f %% idle, %.3f ms a frame above "
-                  "idle; accessibility %s",
+                  "%.3f %% of a core at %d frames/s, %.3f %% idle, %.3f ms and %.1f wake-ups "
+                  "a frame above idle; accessibility %s",
                   100 * streaming.share(), framesPerSecond, 100 * idle.share(), 1000 * perFrame,
-                  QAccessible::isActive() ? "on" : "off");
+                  wakeups, QAccessible::isActive() ? "on" : "off");
     state.SetLabel(label);
 }
 
@@ -106,7 +110,7 @@ void LiveStatusStream(benchmark::State& state, monitor::TMain_Form& form, const 
         Measured idle, streaming;
         for (int i = 1; i < s.phases(); ++i)
             measurePhase(PhaseSchedule::streams(i) ? streaming : idle, s.phaseStart(i + 1));
-        streaming.cpu -= controller.finish();
+        streaming.used = streaming.used - controller.finish();
         state.SetIterationTime(idle.wall + streaming.wall);
         report(state, idle, streaming, s.rounds * s.framesPerPhase(), plan.framesPerSecond);
     }

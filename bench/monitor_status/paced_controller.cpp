@@ -6,13 +6,13 @@
 
 namespace kalv::bench {
 
-double cpuSeconds(int who) {
+Usage usageOf(int who) {
     rusage usage{};
     getrusage(who, &usage);
     const auto seconds = [](const timeval& t) {
         return double(t.tv_sec) + double(t.tv_usec) / 1e6;
     };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_nvcsw};
 }
 
 PacedController::PacedController(std::vector<std::string> frames) : frames_(std::move(frames)) {}
@@ -26,23 +26,23 @@ void PacedController::start(const PhaseSchedule& schedule) {
     thread_ = std::thread([this, schedule] { run(schedule); });
 }
 
-double PacedController::finish() {
+Usage PacedController::finish() {
     if (thread_.joinable())
         thread_.join();
-    return measuredCpu_;
+    return measured_;
 }
 
 void PacedController::run(PhaseSchedule s) {
-    double afterWarmUp = 0;
+    Usage afterWarmUp;
     for (int i = 0; i < s.phases(); i += 2) {
         for (int k = 0; k < s.framesPerPhase(); ++k) {
             std::this_thread::sleep_until(s.phaseStart(i) + s.period / 2 + k * s.period);
             sendNext();
         }
         if (i == 0)
-            afterWarmUp = cpuSeconds(RUSAGE_THREAD);
+            afterWarmUp = usageOf(RUSAGE_THREAD);
     }
-    measuredCpu_ = cpuSeconds(RUSAGE_THREAD) - afterWarmUp;
+    measured_ = usageOf(RUSAGE_THREAD) - afterWarmUp;
 }
 
 void PacedController::sendNext() {

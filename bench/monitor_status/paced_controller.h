@@ -13,9 +13,23 @@ namespace kalv::bench {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// CPU time (user and system) of the process (RUSAGE_SELF) or of the calling
-// thread (RUSAGE_THREAD), in seconds.
-double cpuSeconds(int who);
+// What the process (RUSAGE_SELF) or the calling thread (RUSAGE_THREAD) has
+// used: CPU time (user and system) and wake-ups (voluntary context switches:
+// each time a thread waited for something and was woken).
+struct Usage {
+    double cpuSeconds = 0;
+    long wakeups = 0;
+
+    Usage operator-(const Usage& o) const {
+        return {cpuSeconds - o.cpuSeconds, wakeups - o.wakeups};
+    }
+    Usage& operator+=(const Usage& o) {
+        cpuSeconds += o.cpuSeconds;
+        wakeups += o.wakeups;
+        return *this;
+    }
+};
+Usage usageOf(int who);
 
 // Phases of equal length from `start`: phase 0 streams to warm the form up,
 // then an idle and a streaming phase follow each other `rounds` times.
@@ -44,9 +58,9 @@ public:
 
     const std::string& devicePath() const { return pty_.slavePath(); }
     void start(const PhaseSchedule& schedule);
-    // Waits for the last frame; returns the CPU seconds the writing thread
-    // spent after the warm-up phase, which the controller spends, not the monitor.
-    double finish();
+    // Waits for the last frame; returns what the writing thread used after the
+    // warm-up phase, which the controller uses, not the monitor.
+    Usage finish();
     // Writes the next frame at once (while no schedule runs).
     void sendNext();
 
@@ -58,7 +72,7 @@ private:
     std::vector<std::string> frames_;
     std::size_t next_ = 0;
     std::thread thread_;
-    double measuredCpu_ = 0;
+    Usage measured_;
 };
 
 } // namespace kalv::bench

@@ -34,7 +34,8 @@ void fixToWidestText(QLabel* panel, const QStringList& patterns, QSize atLeast) 
         panel->setProperty(kFormMaximum, panel->maximumSize());
     }
     const QSize formMinimum = panel->property(kFormMinimum).toSize();
-    panel->setFixedSize(atLeast.expandedTo(formMinimum).expandedTo(widestTextSize(panel, patterns)));
+    panel->setFixedSize(
+        atLeast.expandedTo(formMinimum).expandedTo(widestTextSize(panel, patterns)));
 }
 
 void releaseFixedSize(QLabel* panel) {
