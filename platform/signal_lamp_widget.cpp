@@ -30,11 +30,14 @@ void SignalLamp::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
 }
 
+// A look kept for another caption or another screen's pixel ratio is stale.
 const QPixmap* SignalLamp::keptLook() const {
     if (text() != lookText_)
         return nullptr;
     const auto it = looks_.constFind(color_.rgba());
-    return it == looks_.constEnd() ? nullptr : &*it;
+    if (it == looks_.constEnd() || it->devicePixelRatio() != devicePixelRatioF())
+        return nullptr;
+    return &*it;
 }
 
 // Only a shown lamp has its final font and style.
