@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Links, ConfigPageLink, ::testing::Values(SimLink::Pty, 
 
 TEST(ConfigPageClose, ClosingTheProgramMidSessionWaitsForTheWorker) {
     setBoxInterceptor([](const BoxRequest&) { return BoxAnswer::Ok; });
+    sim::ConfigDevice device;                       // before the simulator, whose thread calls it
     SettingsSimulator sim(SimLink::Tcp, {0, true}); // silent: the session would run 1 s
-    sim::ConfigDevice device;
     device.install(sim);
     sim.start();
     auto* dlg = new CKALV_2730C_DownloadDlg([] { return std::vector<SSerInfo>{}; });

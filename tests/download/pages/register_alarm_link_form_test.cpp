@@ -37,10 +37,11 @@ namespace {
 constexpr int kCom = 9;
 
 // The simulated controller with its register file and alarm history, and the
-// link globals aimed at it.
+// link globals aimed at it. The simulator is declared last so that its thread
+// stops before the parts it calls are destroyed.
 struct Device {
     explicit Device(SimLink kind, int alarmRecords = 3, SettingsFaults faults = {})
-        : sim(kind), registers(faults), alarms(alarmRecords, faults) {
+        : registers(faults), alarms(alarmRecords, faults), sim(kind) {
         registers.install(sim);
         alarms.install(sim);
         g_bLanMode = kind == SimLink::Tcp;
@@ -57,9 +58,9 @@ struct Device {
                 out.push_back(r);
         return out;
     }
-    SettingsSimulator sim;
     RegisterFile registers;
     AlarmHistoryStore alarms;
+    SettingsSimulator sim;
 };
 
 // Takes the message boxes instead of showing them.
