@@ -6,16 +6,14 @@
 #include "platform/com_port.h"
 
 #include <QDebug>
-#include <QTimer>
 
 namespace kalv::monitor {
 
 MonitorSession::MonitorSession(const Clock& clock, MonitorView& view)
-    : clock_(clock), view_(view), ComPort11(new ComPort(this)), Timer1(new QTimer(this)) {
-    Timer1->setInterval(100);
+    : clock_(clock), view_(view), ComPort11(new ComPort(this)) {
+    setTimer1Ticks(std::make_unique<TimerTicks>(100));
     ComPort11->setDeviceName(QStringLiteral("COM1"));
     ComPort11->setBaudRate(57600);
-    connect(Timer1, &QTimer::timeout, this, &MonitorSession::Timer1Timer);
     connect(ComPort11, &ComPort::rxChar, this, &MonitorSession::ComPort11RxChar);
     connect(ComPort11, &ComPort::afterRead, this, &MonitorSession::ComPort11AfterRead);
     connect(ComPort11, &ComPort::linkLost, this, &MonitorSession::onLinkLost);
@@ -134,6 +132,14 @@ void MonitorSession::stopTimer1() {
 
 bool MonitorSession::timer1Active() const {
     return Timer1->isActive();
+}
+
+void MonitorSession::setTimer1Ticks(std::unique_ptr<TickSource> ticks) {
+    const bool running = Timer1 && Timer1->isActive();
+    Timer1 = std::move(ticks);
+    Timer1->setHandler([this] { Timer1Timer(); });
+    if (running)
+        Timer1->start();
 }
 
 void MonitorSession::setReplyHandler(char letter, ReplyHandler handler) {

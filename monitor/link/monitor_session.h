@@ -27,12 +27,12 @@
 #include "monitor/link/record_view.h"
 #include "monitor/link/reply_dispatch.h"
 #include "monitor/link/scheduler.h"
+#include "monitor/link/tick_source.h"
 #include "platform/date_routines.h"
 
 #include <QObject>
 #include <functional>
-
-class QTimer;
+#include <memory>
 
 namespace kalv {
 class ComPort;
@@ -68,7 +68,6 @@ public:
     MonitorState& state() { return state_; }
     const Clock& clock() const { return clock_; }
     ComPort& comPort() { return *ComPort11; }
-    QTimer& timer1() { return *Timer1; }
 
     // The link.
     bool portOpen() const;
@@ -91,6 +90,8 @@ public:
     void startTimer1();
     void stopTimer1();
     bool timer1Active() const;
+    // Replaces what ticks Timer1 (100 ms by default), running if Timer1 ran.
+    void setTimer1Ticks(std::unique_ptr<TickSource> ticks);
 
     // Frames and replies.
     bool sendFrame(const QByteArray& payload) { return SendFrame(payload); }
@@ -124,7 +125,7 @@ private:
     MonitorState state_;
     ReplyDispatcher dispatcher_;
     ComPort* ComPort11;
-    QTimer* Timer1;
+    std::unique_ptr<TickSource> Timer1;
     std::function<void()> historyStep_;
     std::function<void()> battTestLoaded_;
 };

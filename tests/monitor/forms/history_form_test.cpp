@@ -10,7 +10,6 @@
 #include "tests/support/wait.h"
 #include "tools/sim/history_records.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -105,25 +104,23 @@ TEST_F(HistoryFormTest, DownloadsToTheLastRecord) {
 }
 
 TEST_F(HistoryFormTest, NoAnswerGivesThreeRequestsThenGivesUp) {
+    ticks->hold();
     connectPort();
     withHistoryForm([&](monitor::TfrmHistory& h) {
-        std::vector<qint64> sentAt;
-        QElapsedTimer clock;
-        clock.start();
-        for (long n = 1; n <= 3; ++n) {
-            ASSERT_TRUE(waitFor([&] { return historyRequests("001") >= n; }, 3000));
-            sentAt.push_back(clock.elapsed());
+        // The tick at which each request went out, ticking by hand until the give-up.
+        std::vector<int> sentAtTick;
+        for (int tick = 1; tick <= 20 && form->session().timer1Active(); ++tick) {
+            const auto frames = framesAfterTicks(1);
+            for (auto n = std::count(frames.begin(), frames.end(), sim::Frame{'H', "001"});
+                 long(sentAtTick.size()) < n;)
+                sentAtTick.push_back(tick);
         }
-        ASSERT_TRUE(waitFor([&] { return !form->session().timer1Active(); }, 3000));
+        EXPECT_EQ(sentAtTick, (std::vector<int>{1, 4, 7}));
+        EXPECT_FALSE(form->session().timer1Active());
         EXPECT_TRUE(hasBox(monitor::historyGiveUpText()));
-        EXPECT_EQ(historyRequests("001"), 3);
-        for (int i = 1; i < 3; ++i) {
-            EXPECT_GE(sentAt[i] - sentAt[i - 1], 200);
-            EXPECT_LE(sentAt[i] - sentAt[i - 1], 700);
-        }
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
         EXPECT_EQ(form->session().state().HistoryBusy, 0);
-        EXPECT_FALSE(waitFor([&] { return historyRequests("001") > 3; }, 700));
+        EXPECT_EQ(historyRequests("001"), 3);
     });
 }
 
@@ -284,7 +281,8 @@ TEST_F(HistoryFormTest, EscapeAndTheWindowManagersCloseCloseLikeClose) {
     EXPECT_EQ(form->session().state().HistoryBusy, 0);
     EXPECT_TRUE(form->session().timer1Active());
     const long sent = historyRequests("001");
-    EXPECT_FALSE(waitFor([&] { return historyRequests("001") > sent; }, 700));
+    framesAfterTicks();
+    EXPECT_EQ(historyRequests("001"), sent);
 }
 
 } // namespace

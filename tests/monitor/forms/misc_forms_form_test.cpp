@@ -48,12 +48,6 @@ struct MiscForms : test::MonitorFormFixture {
     bool logged() {
         return waitFor([&] { return log().contains("Setting Sucess! <<---"); });
     }
-    // Waits past two more ticks so that a second frame would have been seen.
-    std::size_t framesAfterQuiet() {
-        waitFor([] { return false; }, 300);
-        return sim.received().size();
-    }
-
     // The settings file as a user would edit it.
     void writeSettings(const QByteArray& ini) {
         QDir(config.path()).mkpath(QString::fromLatin1(Settings::organization()));
@@ -89,10 +83,11 @@ TEST_F(MiscForms, CalibrationSendsEachValueOneAboveAndThePauseEndsWithTheCommand
     });
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(sim.rawReceived(), sim::encodeFrame('M', "540100010001000127012701F3"));
-    EXPECT_EQ(framesAfterQuiet(), 1u);
+    EXPECT_EQ(framesAfterTicks().size(), 1u);
 }
 
 TEST_F(MiscForms, AnIncompleteCalibrationEntryStopsAndClosingEndsThePause) {
+    ticks->hold(); // no tick between closing and looking at the slot
     connectLink();
     withModal(child(*form, "SpeedButton5"), [&](QDialog& d) {
         auto* amp = child<QLineEdit>(d, "mskDCA");
@@ -108,7 +103,7 @@ TEST_F(MiscForms, AnIncompleteCalibrationEntryStopsAndClosingEndsThePause) {
     EXPECT_EQ(boxes[0], "'12__' is not a valid integer value");
     EXPECT_EQ(form->session().state().RequestKind, KindIdle);
     EXPECT_EQ(form->session().state().SendPending, 1);
-    EXPECT_EQ(framesAfterQuiet(), 0u);
+    EXPECT_TRUE(framesAfterTicks().empty());
 }
 
 TEST_F(MiscForms, HistoryClearSendsOnlyAfterTheChoiceAndItsCloseBoxSendsNothing) {
@@ -118,7 +113,7 @@ TEST_F(MiscForms, HistoryClearSendsOnlyAfterTheChoiceAndItsCloseBoxSendsNothing)
         EXPECT_EQ(form->session().state().RequestKind, KindPaused);
     });
     EXPECT_EQ(form->session().state().RequestKind, KindIdle);
-    EXPECT_EQ(framesAfterQuiet(), 0u);
+    EXPECT_TRUE(framesAfterTicks().empty());
     withModal(child(*form, "Initial"), [&](QDialog& d) {
         auto* ok = child(d, "BitBtnOK");
         EXPECT_FALSE(ok->isEnabled());
@@ -128,8 +123,7 @@ TEST_F(MiscForms, HistoryClearSendsOnlyAfterTheChoiceAndItsCloseBoxSendsNothing)
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_TRUE(logged());
-    EXPECT_EQ(sim.rawReceived(), sim::encodeFrame('I', "1"));
-    EXPECT_EQ(framesAfterQuiet(), 1u);
+    EXPECT_EQ(framesAfterTicks(), (std::vector<sim::Frame>{{'I', "1"}}));
 }
 
 TEST_F(MiscForms, TheLvdControlFormOpensTheChosenDisconnect) {

@@ -48,8 +48,7 @@ TEST_F(SettingForms, ChargerFormSendsItsPayloadOnceAndTheAcknowledgementIsLogged
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(sim.rawReceived(),
               sim::encodeFrame('O', "5405650320010000000000004200050000001000060440440FEEF7"));
-    waitFor([] { return false; }, 400);
-    EXPECT_EQ(sim.received().size(), 1u);
+    EXPECT_EQ(framesAfterTicks().size(), 1u);
 }
 
 TEST_F(SettingForms, ChargerFormPresetsFromTheCacheAndStopsOnAnEmptyText) {
@@ -149,8 +148,7 @@ TEST_F(SettingForms, HiddenButtonsSendTheFactorySettingsOnceAndShowTheVersion) {
     ASSERT_TRUE(waitFor([&] { return log().contains("Setting Sucess! <<---"); }));
     form->SpeedButton2Click();
     ASSERT_TRUE(waitFor([&] { return sim.received().size() >= 2; }));
-    waitFor([] { return false; }, 300);
-    const auto frames = sim.received();
+    const auto frames = framesAfterTicks();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0],
               (sim::Frame{'O', "5405650321010500100000304200054400601012060440440FFEF7"}));

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -111,8 +112,7 @@ TEST_F(MainFormTest, ConnectSendsAQueuedCommandOnceAndLogsTheAcknowledgement) {
     ASSERT_TRUE(waitFor([&] { return log().contains("Setting Sucess! <<---"); }));
     EXPECT_EQ(QByteArray::fromStdString(sim.rawReceived()), SerialFrame("O0123456789"));
     EXPECT_TRUE(log().contains("Setting Sucess! <<---" + dateTimeToStr(clock.now())));
-    waitFor([] { return false; }, 500);
-    EXPECT_EQ(sim.received().size(), 1u);
+    EXPECT_EQ(framesAfterTicks().size(), 1u);
 
     child("btnDisconnect")->click();
     EXPECT_FALSE(form->session().comPort().isOpen());
@@ -132,13 +132,16 @@ TEST_F(MainFormTest, StatusFramesAreReceivedWithoutTheScheduler) {
 // the bytes that arrived meanwhile unread until the controller sends again.
 TEST_F(MainFormTest, BytesArrivingWhileAHandlerWaitsAreReadAfterIt) {
     form->session().comPort().open();
+    const auto* serial = form->session().comPort().findChild<QSerialPort*>();
+    ASSERT_TRUE(serial);
     bool nested = false;
     form->session().setBattTestLoaded([&] {
         if (nested)
             return;
         nested = true;
         sim.sendFrame('O', "1");
-        waitFor([] { return false; }, 200);
+        // The port has taken the bytes in while this handler still runs.
+        EXPECT_TRUE(waitFor([&] { return serial->bytesAvailable() > 0; }));
         EXPECT_FALSE(log().contains("Setting Sucess!")); // read after this handler
     });
     sim.sendFrame('L', "111122223333444455");
@@ -149,8 +152,7 @@ TEST_F(MainFormTest, BytesArrivingWhileAHandlerWaitsAreReadAfterIt) {
 TEST_F(MainFormTest, CommandQueuedBeforeConnectIsNeverSent) {
     form->session().queue(KindCharger, "1");
     child("btnConnect")->click();
-    waitFor([] { return false; }, 400);
-    EXPECT_TRUE(sim.received().empty());
+    EXPECT_TRUE(framesAfterTicks().empty());
 }
 
 TEST_F(MainFormTest, OpenFailureNamesThePortAndDevice) {
@@ -159,7 +161,7 @@ TEST_F(MainFormTest, OpenFailureNamesThePortAndDevice) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].contains("COM1"));
     EXPECT_TRUE(boxes[0].contains("/dev/kalv-no-such-device"));
-    EXPECT_FALSE(form->session().timer1().isActive());
+    EXPECT_FALSE(form->session().timer1Active());
     EXPECT_TRUE(child("btnConnect")->isEnabled());
 }
 
@@ -182,7 +184,7 @@ TEST_F(MainFormTest, HangUpClosesThePortWithOneMessage) {
     EXPECT_EQ(log().count("Link lost"), 1);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(child("btnConnect")->isEnabled());
-    EXPECT_FALSE(form->session().timer1().isActive());
+    EXPECT_FALSE(form->session().timer1Active());
 }
 
 // COM1 is a link that points at the simulator; when it hangs up, the link is
@@ -206,7 +208,7 @@ TEST_F(MainFormTest, HangUpNamesTheDisconnectionAndConnectWorksWhenTheDeviceIsBa
     child("btnConnect")->click();
     EXPECT_TRUE(boxes.empty());
     ASSERT_TRUE(form->session().comPort().isOpen());
-    EXPECT_TRUE(form->session().timer1().isActive());
+    EXPECT_TRUE(form->session().timer1Active());
     EXPECT_FALSE(child("btnConnect")->isEnabled());
     const auto rxBefore = back.rawReceived().size();
     form->session().queue(KindBattRequest);
@@ -258,7 +260,7 @@ TEST_F(MainFormTest, ComPortDialogCancelAndCloseBox) {
     EXPECT_EQ(form->session().state().RequestKind, KindIdle);
     // Connect after a COM-port Cancel finds the port open and starts the scheduler.
     child("btnConnect")->click();
-    EXPECT_TRUE(form->session().timer1().isActive());
+    EXPECT_TRUE(form->session().timer1Active());
     EXPECT_TRUE(boxes.empty());
 }
 
