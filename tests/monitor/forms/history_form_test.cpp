@@ -1,7 +1,8 @@
 // The history form against the simulated controller: a download to its last
 // record, the three tries and the give-up, replies outside a download, New
-// Request, a send to a closed port, the export, Open File and the acronym
-// list beside the modal form.
+// Request, a send to a closed port, a hang-up in the middle of a record, the
+// export, Open File, the acronym list beside the modal form and the grid's
+// fixed first column.
 #include "monitor/forms/hist_list_form.h"
 #include "monitor/forms/history_export.h"
 #include "monitor/forms/history_form.h"
@@ -11,6 +12,7 @@
 #include "tools/sim/history_records.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -173,6 +175,48 @@ TEST_F(HistoryFormTest, RequestToAClosedPortEndsWithOneMessage) {
         EXPECT_FALSE(form->session().timer1Active());
         EXPECT_FALSE(waitFor([&] { return boxes.size() > 1; }, 700));
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
+    });
+}
+
+// COM1 points at the simulator through a link, which is pointed at a second
+// simulator when the first has hung up, as a device that is plugged in again.
+TEST_F(HistoryFormTest, AHangUpInTheMiddleOfARecordEndsTheDownloadAndNewRequestStartsAgain) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("ttyKALV");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(sim.devicePath()), link));
+    qputenv("KALV_PORT_COM1", link.toLocal8Bit());
+    sim.setHistory({.records = 5, .answerLimit = 1});
+    sim::MonitorSimulator back;
+    back.setHistory({.records = 2});
+    back.start();
+    connectPort();
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        ASSERT_TRUE(waitFor([&] { return historyRequests("002") >= 1; }, 4000));
+        EXPECT_EQ(h.grid().cell(1, 0), "1");
+        const std::string record2 = sim::encodeFrame('H', sim::historyRecord(2, false));
+        sim.sendRaw(record2.substr(0, record2.size() / 2));
+        sim.hangUp();
+        ASSERT_TRUE(waitFor([&] { return !boxes.empty(); }, 4000));
+        EXPECT_EQ(boxes, std::vector<QString>{monitor::historyLinkLostText(2)});
+        EXPECT_EQ(log().count("Link lost, port closed: "), 1);
+        EXPECT_FALSE(form->session().portOpen());
+        EXPECT_FALSE(form->session().timer1Active());
+        EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
+        EXPECT_TRUE(h.grid().cell(2, 0).isEmpty());
+
+        ASSERT_TRUE(QFile::remove(link));
+        ASSERT_TRUE(QFile::link(QString::fromStdString(back.devicePath()), link));
+        connectPort();
+        button(h, "bbtNewInfo")->click();
+        ASSERT_TRUE(waitFor([&] { return hasBox("2 History data\rare Saved!!"); }, 4000));
+        EXPECT_EQ(h.grid().cell(1, 0), "1");
+        EXPECT_EQ(h.grid().cell(2, 0), "2");
+        const auto frames = back.received();
+        const auto firstH = std::find_if(frames.begin(), frames.end(),
+                                         [](const sim::Frame& f) { return f.letter == 'H'; });
+        ASSERT_NE(firstH, frames.end());
+        EXPECT_EQ(firstH->data, "001");
+        EXPECT_EQ(boxes.size(), 2u);
     });
 }
 
