@@ -14,7 +14,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -329,6 +333,47 @@ TEST_F(HistoryFormTest, EscapeAndTheWindowManagersCloseCloseLikeClose) {
     EXPECT_TRUE(form->session().timer1Active());
     const long sent = historyRequests("001");
     EXPECT_FALSE(waitFor([&] { return historyRequests("001") > sent; }, 700));
+}
+
+// The first column, header included, looks the same wherever the grid is
+// scrolled sideways, and its rows follow the grid's up and down.
+TEST_F(HistoryFormTest, TheFirstColumnStaysInViewWhenTheGridIsScrolledToItsLastColumn) {
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        for (int row = 1; row <= 60; ++row)
+            for (int column = 0; column < monitor::kHistoryColumns; ++column)
+                h.grid().setCell(row, column, QStringLiteral("%1.%2").arg(row).arg(column));
+        h.resize(700, 400);
+        auto* grid = h.findChild<QTableView*>("StringGrid1");
+        auto* fixed = grid->findChild<QTableView*>("frozenColumn");
+        ASSERT_TRUE(fixed);
+        QScrollBar* sideways = grid->horizontalScrollBar();
+        QScrollBar* down = grid->verticalScrollBar();
+        ASSERT_TRUE(waitFor([&] { return fixed->isVisible() && sideways->maximum() > 0; }));
+        EXPECT_EQ(fixed->horizontalHeader()->height(), grid->horizontalHeader()->height());
+        EXPECT_EQ(fixed->model()->headerData(0, Qt::Horizontal).toString(), "Ord");
+        EXPECT_TRUE(fixed->isRowHidden(0));
+        EXPECT_EQ(fixed->selectionModel(), grid->selectionModel());
+        const QRect column0 = fixed->geometry();
+        EXPECT_EQ(column0.width(), grid->columnWidth(0));
+        for (const int top : {0, 25}) {
+            sideways->setValue(0);
+            down->setValue(top);
+            QCoreApplication::processEvents();
+            const QImage unscrolled = grid->grab(column0).toImage();
+            sideways->setValue(sideways->maximum());
+            QCoreApplication::processEvents();
+            const int last = monitor::kHistoryColumns - 1;
+            EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last),
+                      grid->viewport()->width());
+            EXPECT_LT(grid->columnViewportPosition(0) + grid->columnWidth(0), 0);
+            EXPECT_EQ(grid->grab(column0).toImage(), unscrolled) << "top " << top;
+            const int row = grid->rowAt(grid->viewport()->height() / 2);
+            EXPECT_EQ(fixed->rowAt(grid->viewport()->height() / 2), row);
+            EXPECT_EQ(fixed->rowViewportPosition(row), grid->rowViewportPosition(row));
+            EXPECT_EQ(fixed->model()->index(row, 0).data().toString(),
+                      QStringLiteral("%1.0").arg(row));
+        }
+    });
 }
 
 } // namespace
