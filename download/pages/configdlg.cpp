@@ -67,7 +67,9 @@ void CConfigDlg::bindControls() {
         }
         handInput(control);
     }
-    connect(ui_->chkDhcp, &QCheckBox::clicked, this, &CConfigDlg::OnBnClickedDhcp);
+    // Every change of the box's state (mouse, keys, assistive technology)
+    // applies the rule, not only a click.
+    connect(ui_->chkDhcp, &QCheckBox::toggled, this, &CConfigDlg::OnBnClickedDhcp);
     connect(ui_->btnReadConfig, &QPushButton::clicked, this, &CConfigDlg::OnBnClickedReadConfig);
     connect(ui_->btnWriteConfig, &QPushButton::clicked, this, &CConfigDlg::OnBnClickedWriteConfig);
 }
