@@ -13,8 +13,8 @@ namespace kalv::test {
 
 // The repository's root folder (this header sits in tests/support/).
 inline QDir sourceRoot() {
-    return QDir(QString::fromStdString(std::filesystem::path(__FILE__).parent_path().string() +
-                                       "/../.."));
+    return QDir(
+        QString::fromStdString(std::filesystem::path(__FILE__).parent_path().string() + "/../.."));
 }
 
 // The widgets of a .ui file given from the root: name to class.

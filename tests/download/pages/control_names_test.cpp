@@ -60,9 +60,8 @@ Names configNames() {
         ConfigSession session(readMode, "COM3", lookup);
         collect(names, session.Connected(0));
         collect(names, session.LineReceived(ReplyLine({0x01, CFG_RSP_VERSION, 1, 0, 0, 0}), 1));
-        collect(names, session.LineReceived(ReplyLine(readMode ? read : kalv::sim::Bytes{
-                                                                     0x01, CFG_RSP_WRITE}),
-                                            2));
+        collect(names, session.LineReceived(
+                           ReplyLine(readMode ? read : kalv::sim::Bytes{0x01, CFG_RSP_WRITE}), 2));
         ConfigSession failed(readMode, "COM3", lookup);
         failed.Started(0);
         collect(names, failed.ConnectFailed());
