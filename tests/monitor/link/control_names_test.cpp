@@ -10,6 +10,7 @@
 #include "monitor/forms/network_setting.h"
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/rectifier_status.h"
+#include "tests/support/gcc_restrict.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/rectifier_record.h"
 
@@ -70,6 +71,7 @@ QByteArray bytes(const std::string& s) {
 }
 
 // Records that between them take every branch that names a control.
+KALV_GCC12_RESTRICT_OFF
 std::set<QString> decodedNames() {
     std::set<QString> names;
     MonitorState s;
@@ -91,6 +93,7 @@ std::set<QString> decodedNames() {
     }
     return names;
 }
+KALV_GCC12_RESTRICT_ON
 
 QString classOf(const ControlEntry& entry) {
     if (std::holds_alternative<ComboModel*>(entry.model))
