@@ -41,9 +41,9 @@ CFirmwareDlg::CFirmwareDlg(QWidget* parent)
         if (auto* control = findChild<QWidget*>(name))
             control->setEnabled(on);
     });
-    connect(&worker_, &PageWorker::busyChanged, this, [this] {
-        UpdateControls();
-        emit busyStateChanged();
+    connect(&worker_, &PageWorker::busyChanged, this, [this](int busyState) {
+        g_nBusyState = busyState; // written on this thread only
+        busyChangedHere();
     });
     connect(&worker_, &PageWorker::messageBox, this, &CFirmwareDlg::onWorkerMessage);
     connect(&worker_, &PageWorker::question, this, &CFirmwareDlg::onWorkerQuestion);
@@ -58,6 +58,9 @@ CFirmwareDlg::~CFirmwareDlg() {
     worker_.endSession();
     while (!worker_.join(10))
         QCoreApplication::processEvents();
+    // The worker's last report of the busy state may not have arrived.
+    if (m_bThreadBusy && (g_nBusyState == BusyBootRequest || g_nBusyState == BusyApplication))
+        g_nBusyState = BusyIdle;
 }
 
 void CFirmwareDlg::SetOwnerDialog(QWidget* owner) {
@@ -190,12 +193,15 @@ void CFirmwareDlg::OnBnClickedStart() {
     m_bThreadBusy = true;
     busyChangedHere();
 
-    DownloadStart start;
-    start.link = TakeLinkSnapshot();
-    start.nBusyState = mode;
-    start.image = image_;
-    worker_.start(
-        [proc = threadProc_, start](PageWorker& worker) { return proc ? proc(start, worker) : 0; });
+    DownloadRequest request;
+    request.link = TakeDeviceLink(link_);
+    request.mode = mode == BusyBootRequest ? DownloadMode::BootRequest : DownloadMode::Application;
+    request.image = CopyOfImage(*image_);
+    request.timing = timing_;
+    request.pageQueuesStopRecord = true; // STOP queues it (SendStopRequest)
+    worker_.start([proc = threadProc_, request = std::move(request)](PageWorker& worker) {
+        return proc ? proc(request, worker) : 0;
+    });
 }
 
 void CFirmwareDlg::onWorkerFinished() {

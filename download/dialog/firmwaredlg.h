@@ -36,7 +36,14 @@ public:
 
     // Chooses the HEX file to load ("..."); empty when cancelled.
     void setFileChooser(std::function<QString()> chooser) { chooseFile_ = std::move(chooser); }
-    void setDownloadThreadProc(DownloadThreadProc proc) { threadProc_ = std::move(proc); }
+    // What START runs on the worker (DownloadThreadProc; tests put a stand-in there).
+    using DownloadProc = std::function<int(const DownloadRequest&, PageWorker&)>;
+    void setDownloadThreadProc(DownloadProc proc) { threadProc_ = std::move(proc); }
+    // The device's TCP port (LAN_PORT), the waits and the resend timing of the
+    // downloads (tests shorten them).
+    void setLanPort(int port) { link_.lanPort = port; }
+    void setLinkWaits(const LinkWaits& waits) { link_.waits = waits; }
+    void setTiming(const DownloadTiming& timing) { timing_ = timing; }
 
     bool threadBusy() const { return m_bThreadBusy; }
     std::shared_ptr<const FirmwareImage> image() const { return image_; }
@@ -74,7 +81,9 @@ private:
     bool m_bThreadBusy = false;
     std::shared_ptr<const FirmwareImage> image_ = std::make_shared<FirmwareImage>();
     PageWorker worker_;
-    DownloadThreadProc threadProc_ = DefaultDownloadThreadProc();
+    DownloadProc threadProc_ = &DownloadThreadProc;
+    DeviceLink link_{.waits = kFirmwareWaits};
+    DownloadTiming timing_;
     std::function<QString()> chooseFile_;
     unsigned session_ = 0; // counts STARTs, so that a late STOP step does not touch a new one
 };

@@ -8,10 +8,10 @@
 //   connect(&worker, &PageWorker::message, this, &Page::showMessage);    // then messageClosed()
 //   connect(&worker, &PageWorker::question, this, &Page::askUser);       // then answerQuestion()
 //   connect(&worker, &PageWorker::finished, this, &Page::workerEnded);
-//   worker.start([setup](PageWorker& w) {
+//   worker.start([link = TakeDeviceLink(pageLink)](PageWorker& w) {
 //       MyProtocol protocol;
 //       SessionControl control{w.ring(), w.stopFlag(), w.closingFlag()};
-//       RunLinkSession(setup, protocol, control, w);
+//       RunLinkSession(link, protocol, control, w);
 //       return 0;                            // the job's result, in finished()
 //   });
 //   worker.requestStop();                    // STOP / READ STOP
@@ -67,21 +67,21 @@ public:
     bool closing() const { return closing_; }
 
     // Worker thread: SessionReporter, plus what a job reports besides.
-    void status(const std::string& text) override;
+    void status(const QString& text) override;
     void progressRange(int maximum) override;
     void progressPosition(int position) override;
-    void field(const std::string& name, const std::string& text) override;
+    void field(const QString& name, const QString& text) override;
     void message(const SessionMessage& message) override;
-    bool ask(const std::string& text) override;
-    void enable(const std::string& name, bool enabled);
+    bool ask(const QString& text) override;
+    void enable(const QString& name, bool enabled);
     void busy(int busyState);
     // Sleeps ms, cut short when the page goes; false then.
     bool pause(int ms);
 
     // Values that the page hands its job (its edits), by name: set on the GUI
     // thread, read on the worker thread; empty when never set.
-    void setInput(const std::string& name, std::string value);
-    std::string input(const std::string& name) const;
+    void setInput(const QString& name, const QString& value);
+    QString input(const QString& name) const;
 
 signals:
     void statusText(const QString& text);
@@ -109,7 +109,7 @@ private:
     std::optional<bool> answer_;
     std::unique_ptr<QThread> thread_;
     mutable std::mutex inputsMutex_;
-    std::map<std::string, std::string> inputs_;
+    std::map<QString, QString> inputs_;
 };
 
 } // namespace kalv::download

@@ -2,7 +2,7 @@
 
 namespace kalv::download {
 
-AlarmHistorySession::AlarmHistorySession(AlarmMode mode, std::string linkName, ShowList showList)
+AlarmHistorySession::AlarmHistorySession(AlarmMode mode, QString linkName, ShowList showList)
     : SettingsSession(kSettingsIdleLimit, std::move(linkName)), protocol_(mode),
       showList_(std::move(showList)) {
     for (const std::uint8_t code : {ALM_RSP_COUNT, ALM_RSP_RECORD, ALM_RSP_CLEAR})
@@ -11,15 +11,15 @@ AlarmHistorySession::AlarmHistorySession(AlarmMode mode, std::string linkName, S
 
 void AlarmHistorySession::show(AlarmEffects fx) {
     if (fx.countText)
-        ShowField(kCountStatic, fx.countText->toStdString());
+        ShowField(kCountStatic, *fx.countText);
     if ((fx.rowCount || fx.row) && showList_)
         showList_({fx.rowCount, fx.row});
     if (fx.scanningText)
-        ShowField(kScanningStatic, fx.scanningText->toStdString());
+        ShowField(kScanningStatic, *fx.scanningText);
     if (!fx.request.empty())
         SendRecord(fx.request);
     if (fx.message)
-        ShowMessage(fx.message->toStdString());
+        ShowMessage(*fx.message);
     if (fx.finished)
         EndSession();
 }

@@ -23,7 +23,7 @@ class AlarmHistorySession : public SettingsSession {
 public:
     using ShowList = std::function<void(AlarmListChange change)>;
 
-    AlarmHistorySession(AlarmMode mode, std::string linkName, ShowList showList);
+    AlarmHistorySession(AlarmMode mode, QString linkName, ShowList showList);
 
     const AlarmHistoryProtocol& protocol() const { return protocol_; }
 

@@ -54,9 +54,7 @@ void CAlarmDlg::OnBnClickedClearHistory() {
 void CAlarmDlg::startSession(AlarmMode mode) {
     if (m_bThreadBusy)
         return;
-    SettingsLink link;
-    link.link = TakeLinkSnapshot();
-    link.lanPort = lanPort_;
+    const DeviceLink link = TakeDeviceLink(link_);
     m_bThreadBusy = true;
     setButtonsEnabled(false);
     worker_.start([this, link, mode](PageWorker& w) {

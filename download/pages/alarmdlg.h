@@ -4,7 +4,7 @@
 // button press runs one session on the page's worker; both buttons are
 // disabled while it runs. The busy state stays 0 (tabs and link stay free).
 // The page stops and joins its worker before it goes.
-#include "download/link/lan_manager.h"
+#include "download/link/device_link.h"
 #include "download/link/page_worker.h"
 #include "download/pages/alarm_session.h"
 
@@ -24,7 +24,7 @@ public:
     ~CAlarmDlg() override;
 
     // The device's TCP port (LAN_PORT; tests aim it at a loopback listener).
-    void setLanPort(int port) { lanPort_ = port; }
+    void setLanPort(int port) { link_.lanPort = port; }
 
     bool threadBusy() const { return m_bThreadBusy; }
     PageWorker& worker() { return worker_; }
@@ -54,7 +54,7 @@ private:
 
     std::unique_ptr<Ui::CAlarmDlg> ui_;
     PageWorker worker_;
-    int lanPort_ = LAN_PORT;
+    DeviceLink link_; // the settings pages' waits
     bool m_bThreadBusy = false;
 };
 

@@ -56,10 +56,10 @@ void CConfigDlg::bindControls() {
         mac->setValidator(new UpperCaseValidator(mac));
     ui_->editSendPeriod->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-    for (const std::string& name : ConfigControlNames()) {
-        QWidget* control = findChild<QWidget*>(QString::fromStdString(name));
+    for (const QString& name : ConfigControlNames()) {
+        QWidget* control = findChild<QWidget*>(name);
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            if (name.rfind("ip", 0) == 0)
+            if (name.startsWith(QLatin1String("ip")))
                 edit->setValidator(addressValidator(edit));
             connect(edit, &QLineEdit::textChanged, this, [this, edit] { handInput(edit); });
         } else if (auto* box = qobject_cast<QAbstractButton*>(control)) {
@@ -78,8 +78,7 @@ void CConfigDlg::OnInitDialog() {
 
 void CConfigDlg::handInput(QWidget* control) {
     // The worker reads the controls' values by name when it builds a record.
-    worker_.setInput(control->objectName().toStdString(),
-                     controlText(control->objectName()).toStdString());
+    worker_.setInput(control->objectName(), controlText(control->objectName()));
 }
 
 QString CConfigDlg::controlText(const QString& name) const {
@@ -109,19 +108,17 @@ void CConfigDlg::OnBnClickedDhcp() {
 }
 
 ConfigFields CConfigDlg::ControlValues() const {
-    return ConfigFromControls([this](const std::string& name) {
-        return controlText(QString::fromStdString(name)).toStdString();
-    });
+    return ConfigFromControls([this](const QString& name) { return controlText(name); });
 }
 
 void CConfigDlg::ApplyConfigRecord(const ConfigFields& fields) {
     for (const auto& [name, text] : ConfigControlTexts(fields))
-        ApplyField(QString::fromStdString(name), QString::fromStdString(text));
+        ApplyField(name, text);
 }
 
 void CConfigDlg::ClearFields() {
     for (const auto& [name, text] : ClearedControlTexts())
-        ApplyField(QString::fromStdString(name), QString::fromStdString(text));
+        ApplyField(name, text);
 }
 
 void CConfigDlg::OnBnClickedReadConfig() {
@@ -137,12 +134,10 @@ void CConfigDlg::StartSession(bool readMode) {
         return;
     m_bReadMode = readMode;
     m_bThreadBusy = true;
-    SettingsLink link;
-    link.link = TakeLinkSnapshot();
-    link.lanPort = lanPort_;
+    const DeviceLink link = TakeDeviceLink(link_);
     worker_.start([link, readMode](PageWorker& worker) {
         ConfigSession session(readMode, LinkName(link),
-                              [&worker](const std::string& name) { return worker.input(name); });
+                              [&worker](const QString& name) { return worker.input(name); });
         return int(RunSettingsSession(link, session, worker));
     });
 }

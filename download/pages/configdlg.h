@@ -37,7 +37,7 @@ public:
     bool OnDestroy();
     bool threadBusy() const { return m_bThreadBusy; }
     // Where the sessions connect over TCP (the device's port 2000 unless a test says otherwise).
-    void setLanPort(int port) { lanPort_ = port; }
+    void setLanPort(int port) { link_.lanPort = port; }
     PageWorker& worker() { return worker_; }
 
 public slots:
@@ -64,7 +64,7 @@ private:
     std::unique_ptr<Ui::CConfigDlg> ui_;
     bool m_bReadMode = true;
     bool m_bThreadBusy = false;
-    int lanPort_ = LAN_PORT;
+    DeviceLink link_; // the settings pages' waits
     PageWorker worker_;
 };
 

@@ -38,9 +38,8 @@ CParameterDlg::CParameterDlg(QWidget* parent)
     connect(ui_->listResult, &QTableWidget::cellDoubleClicked, this,
             &CParameterDlg::OnNMDblclkResultList);
     for (QLineEdit* edit : {ui_->editReadPeriod, ui_->editReadAddress, ui_->editQuantity})
-        connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
-            publishEdit(edit->objectName().toLatin1().constData(), text);
-        });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, edit](const QString& text) { publishEdit(edit->objectName(), text); });
     connect(&worker_, &PageWorker::fieldText, this,
             [this](const QString& name, const QString& text) { ShowFieldText(*this, name, text); });
     connect(&worker_, &PageWorker::messageBox, this, &CParameterDlg::onWorkerMessage);
@@ -70,8 +69,8 @@ void CParameterDlg::InitControls() {
     ui_->editStatus->clear();
 }
 
-void CParameterDlg::publishEdit(const char* name, const QString& text) {
-    worker_.setInput(name, text.toStdString());
+void CParameterDlg::publishEdit(const QString& name, const QString& text) {
+    worker_.setInput(name, text);
 }
 
 void CParameterDlg::setReadButtons(bool polling) {
@@ -89,16 +88,14 @@ void CParameterDlg::OnBnClickedReadStart() {
     if (m_bThreadBusy)
         return;
     writes_.clear();
-    SettingsLink link;
-    link.link = TakeLinkSnapshot();
-    link.lanPort = lanPort_;
+    const DeviceLink link = TakeDeviceLink(link_);
     m_bThreadBusy = true;
-    g_nBusyState = link.link.bLanMode ? BusyMonitorLan : BusyMonitorSerial;
+    g_nBusyState = link.lan ? BusyMonitorLan : BusyMonitorSerial;
     setReadButtons(true);
     emit busyStateChanged();
     worker_.start([this, link](PageWorker& w) {
         RegisterPageInputs inputs{
-            [&w] { return EditsFrom([&w](const std::string& name) { return w.input(name); }); },
+            [&w] { return EditsFrom([&w](const QString& name) { return w.input(name); }); },
             [this] { return writes_.takeWrite(); }};
         RegisterMonitorSession session(
             LinkName(link), std::move(inputs), [this](std::vector<RegisterRow> rows) {

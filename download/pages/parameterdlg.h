@@ -6,7 +6,7 @@
 // (serial) or 5 (TCP); every change of it is announced by busyStateChanged().
 // The worker sees the edits through the page worker's inputs and reports by
 // queued signals; the page stops and joins it before it goes.
-#include "download/link/lan_manager.h"
+#include "download/link/device_link.h"
 #include "download/link/page_worker.h"
 #include "download/pages/register_page_inputs.h"
 
@@ -33,7 +33,7 @@ public:
 
     void setWriteValueDialog(WriteValueDialog dialog) { writeValueDialog_ = std::move(dialog); }
     // The device's TCP port (LAN_PORT; tests aim it at a loopback listener).
-    void setLanPort(int port) { lanPort_ = port; }
+    void setLanPort(int port) { link_.lanPort = port; }
 
     bool threadBusy() const { return m_bThreadBusy; }
     // The write accepted last, until the worker takes it.
@@ -58,7 +58,7 @@ protected:
 
 private:
     void InitControls();
-    void publishEdit(const char* name, const QString& text);
+    void publishEdit(const QString& name, const QString& text);
     void setReadButtons(bool polling);
     void onWorkerMessage(bool error, const QString& text, bool blocking);
     void onWorkerEnded();
@@ -67,7 +67,7 @@ private:
     PageWorker worker_;
     RegisterWriteSlot writes_;
     WriteValueDialog writeValueDialog_;
-    int lanPort_ = LAN_PORT;
+    DeviceLink link_; // the settings pages' waits
     bool m_bThreadBusy = false;
 };
 

@@ -4,7 +4,7 @@
 
 namespace kalv::download {
 
-RegisterMonitorSession::RegisterMonitorSession(std::string linkName, RegisterPageInputs inputs,
+RegisterMonitorSession::RegisterMonitorSession(QString linkName, RegisterPageInputs inputs,
                                                ShowRows showRows)
     : SettingsSession(0, std::move(linkName)), protocol_(std::move(inputs)),
       showRows_(std::move(showRows)) {
@@ -18,7 +18,7 @@ void RegisterMonitorSession::show(RegisterEffects fx) {
     if (fx.rows && showRows_)
         showRows_(std::move(*fx.rows));
     if (fx.status)
-        ShowField(kStatusEdit, fx.status->toStdString());
+        ShowField(kStatusEdit, *fx.status);
 }
 
 } // namespace kalv::download

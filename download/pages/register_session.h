@@ -14,7 +14,7 @@ class RegisterMonitorSession : public SettingsSession {
 public:
     using ShowRows = std::function<void(std::vector<RegisterRow> rows)>;
 
-    RegisterMonitorSession(std::string linkName, RegisterPageInputs inputs, ShowRows showRows);
+    RegisterMonitorSession(QString linkName, RegisterPageInputs inputs, ShowRows showRows);
 
     const RegisterMonitorProtocol& protocol() const { return protocol_; }
 

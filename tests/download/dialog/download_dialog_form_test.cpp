@@ -115,11 +115,11 @@ struct FakeWorker {
     std::atomic<int> question{-1};
     bool ask = false;
 
-    DownloadThreadProc proc() {
-        return [this](const DownloadStart& start, PageWorker& w) {
+    CFirmwareDlg::DownloadProc proc() {
+        return [this](const DownloadRequest& request, PageWorker& w) {
             ++runs;
             w.status("Firmware downloading...");
-            w.progressRange(int(start.image->dwImageSize));
+            w.progressRange(int(request.image.bytes.size()));
             w.progressPosition(100);
             if (ask)
                 question = int(w.ask("Same?") ? BoxAnswer::Yes : BoxAnswer::No);
@@ -457,7 +457,7 @@ TEST_F(DownloadDialogTest, PageDestroyedDuringADownloadWaitsForItsWorkerToEnd) {
     std::atomic<bool> endSeen{false};
     std::atomic<bool> ended{false};
     auto page = std::make_unique<CFirmwareDlg>();
-    page->setDownloadThreadProc([&](const DownloadStart&, PageWorker& w) {
+    page->setDownloadThreadProc([&](const DownloadRequest&, PageWorker& w) {
         while (!w.closing())
             std::this_thread::yield();
         auto* last = new LastObject;

@@ -62,8 +62,9 @@ struct PageDownload : ::testing::Test {
             g_nComPort = 9;
             qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
         }
-        page.setDownloadThreadProc(
-            DownloadThreadProcWith({timing, {50, 50, 301, 10, 10, 10}, sim.tcpPort()}));
+        page.setTiming(timing);
+        page.setLinkWaits({50, 50, 301, 10, 10, 10});
+        page.setLanPort(sim.tcpPort());
         const QString file = writeHex(dir, n);
         page.setFileChooser([file] { return file; });
         child<QPushButton>(&page, "btnBrowse")->click();

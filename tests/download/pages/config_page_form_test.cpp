@@ -34,7 +34,7 @@ QString textOf(QWidget& page, const QString& name) {
 
 // The controls as the page's worker sees them.
 ConfigFields workerView(CConfigDlg& page) {
-    return ConfigFromControls([&](const std::string& name) { return page.worker().input(name); });
+    return ConfigFromControls([&](const QString& name) { return page.worker().input(name); });
 }
 
 TEST(ConfigPage, CaptionsAreTheDevicesOwn) {
@@ -121,8 +121,9 @@ namespace {
 TEST(ConfigPage, EveryControlOfTheRecordTableIsOnTheForm) {
     CConfigDlg page;
     for (const auto& [name, text] : ClearedControlTexts()) {
-        QWidget* c = page.findChild<QWidget*>(QString::fromStdString(name));
-        EXPECT_TRUE(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)) << name;
+        QWidget* c = page.findChild<QWidget*>(name);
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c))
+            << name.toStdString();
     }
 }
 

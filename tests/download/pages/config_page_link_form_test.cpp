@@ -41,9 +41,9 @@ protected:
     }
     // Points the main dialog's link choice at the simulator.
     static void aim(const test::ConfigDeviceRig& rig, CConfigDlg& page) {
-        g_bLanMode = rig.link.link.bLanMode;
-        g_nComPort = rig.link.link.nComPort;
-        g_dwDeviceIp = rig.link.link.dwDeviceIp;
+        g_bLanMode = rig.link.lan;
+        g_nComPort = rig.link.comPort;
+        g_dwDeviceIp = rig.link.deviceIp;
         page.setLanPort(rig.link.lanPort);
     }
     static void press(CConfigDlg& page, const char* button) {

@@ -46,7 +46,7 @@ TEST(CParameterDlg, TheWorkerSeesTheEditsAsTheyStand) {
     Child<QLineEdit>(page, "editReadPeriod")->setText(QStringLiteral("250"));
     Child<QLineEdit>(page, "editReadAddress")->setText(QStringLiteral("10"));
     const MonitorEdits edits =
-        EditsFrom([&page](const std::string& name) { return page.worker().input(name); });
+        EditsFrom([&page](const QString& name) { return page.worker().input(name); });
     EXPECT_EQ(edits.period, QStringLiteral("250"));
     EXPECT_EQ(edits.address, QStringLiteral("10"));
     EXPECT_EQ(edits.quantity, QStringLiteral("1"));

@@ -50,7 +50,7 @@ TEST(RegisterMonitorSession, ALostLinkEndsItWithAMessageNamingTheLink) {
     const SessionEffects fx = session.LinkLost();
     EXPECT_TRUE(fx.finished);
     ASSERT_EQ(fx.messages.size(), 1u);
-    EXPECT_NE(fx.messages[0].text.find("192.168.0.100:2000"), std::string::npos);
+    EXPECT_TRUE(fx.messages[0].text.contains("192.168.0.100:2000"));
 }
 
 TEST(AlarmHistorySession, EndsOnThe1001stIdlePassInARow) {
