@@ -74,7 +74,6 @@ void CKALV_2730C_DownloadDlg::OnInitDialog() {
 
 void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
     m_FirmwarePage = new CFirmwareDlg(ui_->tabMain);
-    m_FirmwarePage->SetOwnerDialog(this);
     m_MonitorPage = new CParameterDlg(ui_->tabMain);
     m_ConfigPage = new CConfigDlg(ui_->tabMain);
     m_AlarmPage = new CAlarmDlg(ui_->tabMain);

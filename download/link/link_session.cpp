@@ -59,6 +59,8 @@ std::optional<std::uint32_t> Session::apply(const SessionEffects& fx) {
         reporter_.progressPosition(*fx.progressPosition);
     if (fx.status)
         reporter_.status(*fx.status);
+    for (const SessionRows& r : fx.rows)
+        reporter_.rows(r);
     for (const SessionField& f : fx.fields)
         reporter_.field(f.name, f.text);
     for (const SessionMessage& m : fx.messages)

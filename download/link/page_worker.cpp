@@ -82,6 +82,10 @@ void PageWorker::progressPosition(int position) {
     emit progressChanged(position);
 }
 
+void PageWorker::rows(const SessionRows& rows) {
+    emit rowsChanged(rows);
+}
+
 void PageWorker::field(const QString& name, const QString& text) {
     emit fieldText(name, text);
 }

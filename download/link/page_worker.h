@@ -1,13 +1,9 @@
 #pragma once
 // The worker of a download-tool page: one thread per page action, which runs
 // a job (usually one RunLinkSession) and reports to the page by queued
-// signals. It never touches a widget.
+// signals. It never touches a widget; the page's side of it (PageSide) shows
+// its reports, answers its questions and joins it.
 //
-//   PageWorker worker;                       // a member of the page
-//   connect(&worker, &PageWorker::statusText, ui->lblStatus, &QLabel::setText);
-//   connect(&worker, &PageWorker::message, this, &Page::showMessage);    // then messageClosed()
-//   connect(&worker, &PageWorker::question, this, &Page::askUser);       // then answerQuestion()
-//   connect(&worker, &PageWorker::finished, this, &Page::workerEnded);
 //   worker.start([link = TakeDeviceLink(pageLink)](PageWorker& w) {
 //       MyProtocol protocol;
 //       SessionControl control{w.ring(), w.stopFlag(), w.closingFlag()};
@@ -17,7 +13,7 @@
 //   worker.requestStop();                    // STOP / READ STOP
 //   worker.setInput("editValue", text);      // GUI thread: fresh values for the job,
 //   w.input("editValue");                    // read by the job at its next use
-//   ~Page: worker.endSession(); worker.join();   (the destructor does both)
+//   worker.endSession(); worker.join();      // the page goes (the destructor does both)
 //
 // A question or a message that blocks the worker waits for the page's
 // answer; endSession() answers every pending and later question No and
@@ -70,6 +66,7 @@ public:
     void status(const QString& text) override;
     void progressRange(int maximum) override;
     void progressPosition(int position) override;
+    void rows(const SessionRows& rows) override;
     void field(const QString& name, const QString& text) override;
     void message(const SessionMessage& message) override;
     bool ask(const QString& text) override;
@@ -87,6 +84,7 @@ signals:
     void statusText(const QString& text);
     void progressRangeChanged(int maximum);
     void progressChanged(int position);
+    void rowsChanged(const SessionRows& rows);
     void fieldText(const QString& name, const QString& text);
     void enabledChanged(const QString& name, bool enabled);
     // blocking: the worker waits for messageClosed().

@@ -16,6 +16,8 @@
 // `question` is put to the user on the GUI thread while the worker waits (no
 // idle pass runs meanwhile); its answer comes back through Answer().
 #include <QString>
+#include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -37,6 +39,14 @@ struct SessionField {
     QString text;
 };
 
+// Rows for the page's result list: its new row count, when set, then the
+// cells (one text a column) of the rows from firstRow on.
+struct SessionRows {
+    std::optional<std::size_t> rowCount;
+    int firstRow = 0;
+    std::vector<QStringList> cells;
+};
+
 // Why a session's link did not open.
 enum class LinkFailure {
     SerialPort, // the COM port does not open
@@ -51,6 +61,7 @@ struct SessionEffects {
     std::optional<int> progressRange;      // progress bar range 0..value
     std::optional<int> progressPosition;
     std::optional<QString> status; // status line
+    std::vector<SessionRows> rows;
     std::vector<SessionField> fields;
     std::vector<SessionMessage> messages;
     bool finished = false; // the session ends once the queued bytes are out
@@ -103,6 +114,7 @@ public:
     virtual void status(const QString& text) = 0;
     virtual void progressRange(int maximum) = 0;
     virtual void progressPosition(int position) = 0;
+    virtual void rows(const SessionRows&) {}
     virtual void field(const QString& name, const QString& text) = 0;
     virtual void message(const SessionMessage& message) = 0;
     // Yes/No on the GUI thread; waits for the answer (No when the page closes).

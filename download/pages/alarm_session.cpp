@@ -2,9 +2,18 @@
 
 namespace kalv::download {
 
-AlarmHistorySession::AlarmHistorySession(AlarmMode mode, QString linkName, ShowList showList)
-    : SettingsSession(kSettingsIdleLimit, std::move(linkName)), protocol_(mode),
-      showList_(std::move(showList)) {
+SessionRows AlarmListRows(const AlarmListChange& change) {
+    SessionRows list;
+    list.rowCount = change.rowCount;
+    if (change.row) {
+        list.firstRow = change.row->row;
+        list.cells.push_back({change.row->index, change.row->date, change.row->alarm});
+    }
+    return list;
+}
+
+AlarmHistorySession::AlarmHistorySession(AlarmMode mode, QString linkName)
+    : SettingsSession(kSettingsIdleLimit, std::move(linkName)), protocol_(mode) {
     for (const std::uint8_t code : {ALM_RSP_COUNT, ALM_RSP_RECORD, ALM_RSP_CLEAR})
         setHandler(code, [this](auto payload, auto) { show(protocol_.Reply(payload)); });
 }
@@ -12,8 +21,8 @@ AlarmHistorySession::AlarmHistorySession(AlarmMode mode, QString linkName, ShowL
 void AlarmHistorySession::show(AlarmEffects fx) {
     if (fx.countText)
         ShowField(kCountStatic, *fx.countText);
-    if ((fx.rowCount || fx.row) && showList_)
-        showList_({fx.rowCount, fx.row});
+    if (fx.rowCount || fx.row)
+        ShowRows(AlarmListRows({fx.rowCount, fx.row}));
     if (fx.scanningText)
         ShowField(kScanningStatic, *fx.scanningText);
     if (!fx.request.empty())

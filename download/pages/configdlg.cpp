@@ -3,17 +3,13 @@
 #include "download/dialog/link_choice.h"
 #include "download/pages/config_controls.h"
 #include "download/pages/config_session.h"
-#include "platform/message_box.h"
 #include "ui_configdlg.h"
 
-#include <QCoreApplication>
 #include <QRegularExpressionValidator>
 
 namespace kalv::download {
 
 namespace {
-
-const char* const kBoxTitle = "KALV_2730C_Download";
 
 // An edit that takes letters in upper case, as typed letters are shown.
 class UpperCaseValidator : public QValidator {
@@ -35,20 +31,18 @@ QValidator* addressValidator(QObject* parent) {
 CConfigDlg::CConfigDlg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::CConfigDlg>()) {
     ui_->setupUi(this);
     bindControls();
-    connect(&worker_, &PageWorker::fieldText, this, &CConfigDlg::ApplyField);
-    connect(&worker_, &PageWorker::messageBox, this, &CConfigDlg::onWorkerMessage);
-    connect(&worker_, &PageWorker::question, this, &CConfigDlg::onWorkerQuestion);
-    connect(&worker_, &PageWorker::finished, this, &CConfigDlg::onWorkerFinished);
+    // The side shows the fields; a DHCP box shown then sets the address controls.
+    connect(&side_.worker(), &PageWorker::fieldText, this, [this](const QString& name) {
+        if (name == QLatin1String(kDhcpControl))
+            OnBnClickedDhcp();
+    });
+    connect(&side_, &PageSide::ended, this, &CConfigDlg::workerEnded);
     OnInitDialog();
 }
 
-CConfigDlg::~CConfigDlg() {
-    // The owner normally waits for workerEnded(); what the worker sends
-    // meanwhile is still delivered while the page waits.
-    worker_.endSession();
-    while (!worker_.join(10))
-        QCoreApplication::processEvents();
-}
+// The owner normally waits for workerEnded(); else the side ends the session
+// and joins its worker.
+CConfigDlg::~CConfigDlg() = default;
 
 void CConfigDlg::bindControls() {
     for (QLineEdit* mac :
@@ -78,7 +72,7 @@ void CConfigDlg::OnInitDialog() {
 
 void CConfigDlg::handInput(QWidget* control) {
     // The worker reads the controls' values by name when it builds a record.
-    worker_.setInput(control->objectName(), controlText(control->objectName()));
+    side_.worker().setInput(control->objectName(), controlText(control->objectName()));
 }
 
 QString CConfigDlg::controlText(const QString& name) const {
@@ -91,11 +85,7 @@ QString CConfigDlg::controlText(const QString& name) const {
 }
 
 void CConfigDlg::ApplyField(const QString& name, const QString& text) {
-    QWidget* control = findChild<QWidget*>(name);
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(text);
-    else if (auto* box = qobject_cast<QAbstractButton*>(control))
-        box->setChecked(text == QLatin1String("1"));
+    ShowFieldText(*this, name, text);
     if (name == QLatin1String(kDhcpControl))
         OnBnClickedDhcp();
 }
@@ -130,44 +120,18 @@ void CConfigDlg::OnBnClickedWriteConfig() {
 }
 
 void CConfigDlg::StartSession(bool readMode) {
-    if (m_bThreadBusy)
+    if (side_.threadBusy())
         return;
     m_bReadMode = readMode;
-    m_bThreadBusy = true;
-    const DeviceLink link = TakeDeviceLink(link_);
-    worker_.start([link, readMode](PageWorker& worker) {
+    side_.start([link = side_.link(), readMode](PageWorker& worker) {
         ConfigSession session(readMode, LinkName(link),
                               [&worker](const QString& name) { return worker.input(name); });
         return int(RunSettingsSession(link, session, worker));
     });
 }
 
-void CConfigDlg::onWorkerMessage(bool error, const QString& text, bool blocking) {
-    if (!worker_.closing())
-        showBox(this, error ? BoxKind::Error : BoxKind::Information, QString::fromLatin1(kBoxTitle),
-                text);
-    if (blocking)
-        worker_.messageClosed();
-}
-
-void CConfigDlg::onWorkerQuestion(const QString& text) {
-    const bool yes =
-        !worker_.closing() &&
-        showBox(this, BoxKind::Question, QString::fromLatin1(kBoxTitle), text) == BoxAnswer::Yes;
-    worker_.answerQuestion(yes);
-}
-
-void CConfigDlg::onWorkerFinished() {
-    if (!m_bThreadBusy)
-        return;
-    worker_.join();
-    m_bThreadBusy = false;
-    emit workerEnded();
-}
-
 bool CConfigDlg::OnDestroy() {
-    worker_.endSession();
-    return !m_bThreadBusy;
+    return side_.OnDestroy();
 }
 
 } // namespace kalv::download

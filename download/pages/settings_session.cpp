@@ -47,6 +47,10 @@ void SettingsSession::ShowField(const QString& control, const QString& text) {
     fx_.fields.push_back({control, text});
 }
 
+void SettingsSession::ShowRows(SessionRows rows) {
+    fx_.rows.push_back(std::move(rows));
+}
+
 void SettingsSession::EndSession() {
     finished_ = true;
     fx_.finished = true;

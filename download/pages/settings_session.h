@@ -84,6 +84,7 @@ protected:
     void Ask(const QString& text, std::function<void(bool yes, std::uint32_t now)> onAnswer);
     void ShowMessage(const QString& text, bool error = false);
     void ShowField(const QString& control, const QString& text);
+    void ShowRows(SessionRows rows);
     void EndSession();
 
 private:
