@@ -84,31 +84,11 @@ QString CConfigDlg::controlText(const QString& name) const {
     return {};
 }
 
-void CConfigDlg::ApplyField(const QString& name, const QString& text) {
-    ShowFieldText(*this, name, text);
-    if (name == QLatin1String(kDhcpControl))
-        OnBnClickedDhcp();
-}
-
 void CConfigDlg::OnBnClickedDhcp() {
     const bool manual = !ui_->chkDhcp->isChecked();
     ui_->ipAddress->setEnabled(manual);
     ui_->ipSubnetMask->setEnabled(manual);
     ui_->ipGateway->setEnabled(manual);
-}
-
-ConfigFields CConfigDlg::ControlValues() const {
-    return ConfigFromControls([this](const QString& name) { return controlText(name); });
-}
-
-void CConfigDlg::ApplyConfigRecord(const ConfigFields& fields) {
-    for (const auto& [name, text] : ConfigControlTexts(fields))
-        ApplyField(name, text);
-}
-
-void CConfigDlg::ClearFields() {
-    for (const auto& [name, text] : ClearedControlTexts())
-        ApplyField(name, text);
 }
 
 void CConfigDlg::OnBnClickedReadConfig() {

@@ -5,7 +5,6 @@
 // presses while it runs are ignored. The page hands the worker its controls'
 // values by name as they change; the worker shows values on the controls by
 // name through queued signals and never touches a widget.
-#include "download/pages/config_record.h"
 #include "download/pages/page_side.h"
 
 #include <QWidget>
@@ -22,14 +21,6 @@ class CConfigDlg : public QWidget {
 public:
     explicit CConfigDlg(QWidget* parent = nullptr);
     ~CConfigDlg() override;
-
-    // Fills the controls from a record, then OnBnClickedDhcp.
-    void ApplyConfigRecord(const ConfigFields& fields);
-    // Empties the page: version and description, DHCP, MAC, addresses 0.0.0.0,
-    // period, rights.
-    void ClearFields();
-    // What the controls hold now.
-    ConfigFields ControlValues() const;
 
     // The page is to close: a running session is told to end. True when the
     // page may go now; otherwise workerEnded() follows.
@@ -52,8 +43,6 @@ private:
     void bindControls();
     void OnInitDialog();
     void StartSession(bool readMode);
-    // Shows a value on the control of that name (a check box: "1" checks it).
-    void ApplyField(const QString& name, const QString& text);
     QString controlText(const QString& name) const;
     void handInput(QWidget* control);
 

@@ -6,6 +6,7 @@
 #include "download/pages/configdlg.h"
 #include "platform/message_box.h"
 #include "tests/download/pages/config_fixture.h"
+#include "tests/download/pages/config_page_controls.h"
 #include "tests/support/wait.h"
 #include "tools/sim/settings_config.h"
 #include "tools/sim/settings_sim.h"
@@ -73,7 +74,7 @@ TEST_P(ConfigPageLink, ReadFillsThePageAndASecondPressIsIgnored) {
     EXPECT_EQ(text(page, "editVersion"), "v1.0.0.0");
     EXPECT_EQ(text(page, "editDescription"), QStringLiteral("KALV-2730C 정류기"));
     EXPECT_EQ(text(page, "editMac6"), "5E");
-    EXPECT_EQ(BuildConfigRecord(page.ControlValues()), sim::defaultConfigRecord());
+    EXPECT_EQ(BuildConfigRecord(test::PageValues(page)), sim::defaultConfigRecord());
     EXPECT_EQ(rig.sim.requests().size(), 2u);
     EXPECT_EQ(g_nBusyState, BusyIdle); // this page does not set the busy state
 }
@@ -92,7 +93,7 @@ TEST_P(ConfigPageLink, EditedValuesAreWrittenAndReadBack) {
     ASSERT_EQ(rig.config.writes(), 1);
     const auto stored = rig.config.record();
     EXPECT_EQ(stored[0], 7); // "새 설명": two double-byte characters, a blank and one more
-    page.ClearFields();
+    test::ShowOnPage(page, ClearedControlTexts());
     press(page, "btnReadConfig");
     ASSERT_TRUE(waitIdle(page));
     EXPECT_EQ(text(page, "editDescription"), QStringLiteral("새 설명"));

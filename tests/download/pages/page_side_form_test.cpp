@@ -29,7 +29,8 @@ namespace {
 // A call posted before the page goes: it runs only when the event loop runs.
 struct EventLoopProbe {
     EventLoopProbe() {
-        QMetaObject::invokeMethod(&context, [this] { ran = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context, [this] { ran = true; }, Qt::QueuedConnection);
     }
     QObject context;
     bool ran = false;
@@ -62,8 +63,10 @@ const PageCase kPages[] = {
          press(*page, "btnStart");
          return page;
      }},
-    {"registers", [](int port, const QString&) { return settingsPage<CParameterDlg>(port, "btnReadStart"); }},
-    {"config", [](int port, const QString&) { return settingsPage<CConfigDlg>(port, "btnReadConfig"); }},
+    {"registers",
+     [](int port, const QString&) { return settingsPage<CParameterDlg>(port, "btnReadStart"); }},
+    {"config",
+     [](int port, const QString&) { return settingsPage<CConfigDlg>(port, "btnReadConfig"); }},
     {"alarm history",
      [](int port, const QString&) { return settingsPage<CAlarmDlg>(port, "btnReadHistory"); }},
 };
