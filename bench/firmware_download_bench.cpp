@@ -8,8 +8,8 @@
 //
 // The image is KALV_BENCH_IMAGE_KB kilobytes (16 by default, a few seconds);
 // the full-size run: KALV_BENCH_IMAGE_KB=512 tools/bench --benchmark_filter=Download
-#include "download/dialog/firmware_download.h"
-#include "download/dialog/firmware_image.h"
+#include "download/pages/firmware_download.h"
+#include "download/pages/firmware_image.h"
 #include "tools/sim/bootloader_sim.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 #include "download/dialog/kalv_2730c_downloaddlg.h"
 
 #include "download/dialog/aboutdlg.h"
-#include "download/dialog/firmwaredlg.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 #include "download/pages/alarmdlg.h"
 #include "download/pages/configdlg.h"
+#include "download/pages/firmwaredlg.h"
 #include "download/pages/parameterdlg.h"
 #include "platform/settings.h"
 #include "ui_kalv_2730c_downloaddlg.h"

@@ -1,9 +1,9 @@
 #include "download/pages/alarmdlg.h"
 
-#include "download/dialog/link_choice.h"
-#include "download/dialog/swallowed_key_widget.h"
+#include "download/link/link_choice.h"
+#include "download/link/swallowed_key.h"
 #include "download/pages/alarm_session.h"
-#include "download/pages/list_cells_widget.h"
+#include "download/pages/list_cells.h"
 #include "download/pages/list_resize.h"
 #include "ui_alarmdlg.h"
 

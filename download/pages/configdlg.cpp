@@ -1,6 +1,6 @@
 #include "download/pages/configdlg.h"
 
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 #include "download/pages/config_controls.h"
 #include "download/pages/config_session.h"
 #include "ui_configdlg.h"

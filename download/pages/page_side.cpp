@@ -1,6 +1,6 @@
 #include "download/pages/page_side.h"
 
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 #include "platform/message_box.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "download/pages/parameterdlg.h"
 
-#include "download/dialog/link_choice.h"
-#include "download/dialog/swallowed_key_widget.h"
-#include "download/pages/list_cells_widget.h"
+#include "download/link/link_choice.h"
+#include "download/link/swallowed_key.h"
+#include "download/pages/list_cells.h"
 #include "download/pages/list_resize.h"
 #include "download/pages/register_session.h"
 #include "download/pages/setparadlg.h"

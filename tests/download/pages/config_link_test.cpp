@@ -1,7 +1,7 @@
 // End to end: the configuration session on the page worker, with the real
 // serial port and TCP client, against the simulated controller on a
 // pseudo-terminal and on loopback TCP.
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 #include "download/pages/config_session.h"
 
 #include "tests/download/pages/config_fixture.h"

@@ -1,7 +1,7 @@
 // End to end through the configuration page: its buttons, its worker and the
 // real links against the simulated controller, boxes taken by the test.
 #include "download/dialog/kalv_2730c_downloaddlg.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 #include "download/pages/config_controls.h"
 #include "download/pages/configdlg.h"
 #include "platform/message_box.h"

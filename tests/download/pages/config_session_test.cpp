@@ -1,6 +1,6 @@
 // The configuration page's exchange with a stepped clock: what goes out, what
 // the page is shown, the question, the idle limit and the refused replies.
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 #include "download/pages/config_session.h"
 
 #include "tools/sim/colon_codec.h"

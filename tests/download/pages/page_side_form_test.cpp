@@ -1,10 +1,10 @@
 // The page side of the download tool's workers: every page that goes while its
 // worker runs ends the session and joins the worker without running the event
 // loop, and the busy state is written on the GUI thread only.
-#include "download/dialog/firmwaredlg.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 #include "download/pages/alarmdlg.h"
 #include "download/pages/configdlg.h"
+#include "download/pages/firmwaredlg.h"
 #include "download/pages/page_side.h"
 #include "download/pages/parameterdlg.h"
 #include "platform/message_box.h"

@@ -2,7 +2,7 @@
 // page workers, the real serial port and TCP client, against the simulated
 // controller on a pseudo-terminal and on loopback TCP.
 #include "download/dialog/kalv_2730c_downloaddlg.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 #include "download/pages/alarm_session.h"
 #include "download/pages/alarmdlg.h"
 #include "download/pages/parameterdlg.h"

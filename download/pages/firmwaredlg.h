@@ -3,9 +3,9 @@
 // START and STOP. Runs one download at a time on its page worker and shows
 // what the worker reports; tells the main dialog of busy-state changes by
 // busyStateChanged().
-#include "download/dialog/firmware_download.h"
-#include "download/dialog/hex_loader.h"
-#include "download/dialog/swallowed_key_widget.h"
+#include "download/link/swallowed_key.h"
+#include "download/pages/firmware_download.h"
+#include "download/pages/hex_loader.h"
 #include "download/pages/page_side.h"
 
 #include <QWidget>

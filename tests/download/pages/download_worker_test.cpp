@@ -1,6 +1,6 @@
 // End to end: the download worker with the real serial port and TCP client
 // against the simulated boot-loader on a pseudo-terminal and on loopback TCP.
-#include "download/dialog/firmware_download.h"
+#include "download/pages/firmware_download.h"
 
 #include "tests/support/wait.h"
 #include "tools/sim/bootloader_sim.h"

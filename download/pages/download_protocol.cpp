@@ -1,4 +1,4 @@
-#include "download/dialog/download_protocol.h"
+#include "download/pages/download_protocol.h"
 
 #include "download/link/byte_helpers.h"
 #include "download/link/colon_record.h"

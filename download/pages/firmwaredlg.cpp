@@ -1,7 +1,7 @@
-#include "download/dialog/firmwaredlg.h"
+#include "download/pages/firmwaredlg.h"
 
-#include "download/dialog/firmware_page.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
+#include "download/pages/firmware_page.h"
 #include "platform/message_box.h"
 #include "ui_firmwaredlg.h"
 

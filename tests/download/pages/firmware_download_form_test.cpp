@@ -1,8 +1,8 @@
 // The firmware page with its real download worker against the simulated
 // boot-loader: START to the result box, the progress bar and the busy state.
-#include "download/dialog/firmware_download.h"
-#include "download/dialog/firmwaredlg.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
+#include "download/pages/firmware_download.h"
+#include "download/pages/firmwaredlg.h"
 #include "platform/message_box.h"
 #include "tests/support/hex_file.h"
 #include "tests/support/wait.h"

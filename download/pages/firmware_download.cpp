@@ -1,7 +1,7 @@
-#include "download/dialog/firmware_download.h"
+#include "download/pages/firmware_download.h"
 
-#include "download/dialog/link_choice.h"
 #include "download/link/colon_record.h"
+#include "download/link/link_choice.h"
 #include "download/link/link_session.h"
 
 #include <algorithm>

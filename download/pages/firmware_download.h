@@ -6,10 +6,10 @@
 // The firmware page, the end-to-end tests and the benchmark all run a
 // download this way: PageWorker::start with a job that calls
 // DownloadThreadProc with what START fixed.
-#include "download/dialog/download_protocol.h"
-#include "download/dialog/firmware_image.h"
 #include "download/link/device_link.h"
 #include "download/link/page_worker.h"
+#include "download/pages/download_protocol.h"
+#include "download/pages/firmware_image.h"
 
 namespace kalv::download {
 
