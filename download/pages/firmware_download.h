@@ -1,7 +1,8 @@
 #pragma once
 // The firmware download as the job of a page worker: the boot-loader protocol
 // (DownloadProtocol) driven by one link session, then the worker's end steps
-// (STOP disabled, the end waits, busy state idle).
+// (STOP disabled, the end waits, the idle busy state reported to the page,
+// which writes it).
 //
 // The firmware page, the end-to-end tests and the benchmark all run a
 // download this way: PageWorker::start with a job that calls
