@@ -27,11 +27,6 @@ public:
 CConfigDlg::CConfigDlg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::CConfigDlg>()) {
     ui_->setupUi(this);
     bindControls();
-    // The side shows the fields; a DHCP box shown then sets the address controls.
-    connect(&side_.worker(), &PageWorker::fieldText, this, [this](const QString& name) {
-        if (name == QLatin1String(kDhcpControl))
-            OnBnClickedDhcp();
-    });
     connect(&side_, &PageSide::ended, this, &CConfigDlg::workerEnded);
     OnInitDialog();
 }

@@ -12,7 +12,6 @@ namespace kalv::download {
 
 namespace {
 const char* const kHexFileFilter = "Intel HEX File (*.hex)";
-const char* const kBoxTitle = "KALV_2730C_Download";
 } // namespace
 
 CFirmwareDlg::CFirmwareDlg(QWidget* parent)

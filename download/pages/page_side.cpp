@@ -9,10 +9,6 @@
 
 namespace kalv::download {
 
-namespace {
-const char* const kBoxTitle = "KALV_2730C_Download";
-} // namespace
-
 void ShowFieldText(QWidget& page, const QString& name, const QString& text) {
     if (auto* edit = page.findChild<QLineEdit*>(name))
         edit->setText(text);

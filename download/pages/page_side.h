@@ -22,6 +22,9 @@
 
 namespace kalv::download {
 
+// The caption of every box a page shows.
+inline constexpr const char* kBoxTitle = "KALV_2730C_Download";
+
 // Sets the text of the page's edit or label of that name, or checks its check
 // box ("1"); other names change nothing.
 void ShowFieldText(QWidget& page, const QString& name, const QString& text);
