@@ -18,7 +18,7 @@ struct RectifierInputs {
 };
 
 // Decodes one record's data. Writes the cached device state (and the blink
-// counter and alert flag) of `s`; never throws: a field that does not convert
+// counter and alert flag) of `s`. A field that does not convert
 // ends the decoding there (in the head, the battery tail is left out too) and
 // is reported in the result's error.
 RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s,

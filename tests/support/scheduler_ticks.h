@@ -11,7 +11,9 @@ namespace kalv::test {
 
 class SchedulerTicks : public monitor::TickSource {
 public:
-    SchedulerTicks() { timer_.setHandler([this] { tick(); }); }
+    SchedulerTicks() {
+        timer_.setHandler([this] { tick(); });
+    }
     void start() override {
         active_ = true;
         if (!held_)

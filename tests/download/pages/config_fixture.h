@@ -38,7 +38,9 @@ struct ConfigDeviceRig {
                              bool silent = false)
         : config(std::move(options)), sim(kind, {0, silent}) {
         config.install(sim);
-        link.link = {kind == sim::SimLink::Tcp, kCom, 0x7F000001};
+        link.lan = kind == sim::SimLink::Tcp;
+        link.comPort = kCom;
+        link.deviceIp = 0x7F000001;
         link.lanPort = sim.tcpPort();
         if (kind == sim::SimLink::Pty)
             qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
@@ -47,7 +49,7 @@ struct ConfigDeviceRig {
 
     sim::ConfigDevice config;
     sim::SettingsSimulator sim;
-    download::SettingsLink link;
+    download::DeviceLink link;
 };
 
 } // namespace kalv::test
