@@ -1,7 +1,10 @@
 #pragma once
 // One instance variable per form class, named after its form. A button that
 // opens a dialog stores its new instance here; earlier instances live on,
-// hidden, until the program ends (they are children of the main form).
+// hidden, until the program ends (they are children of the main form). The
+// pointers are guarded: one whose form is gone reads as null.
+#include <QPointer>
+
 namespace kalv::monitor {
 
 class TfrmComPort;
@@ -9,11 +12,9 @@ class TfrmSetting;
 class TfrmInitial;
 class TfrmADSetting;
 class TfrmAlarm;
-class TfrmSetDate;
 class TForm1;
 class TfrmHistory;
 class TfrmHistList;
-class TfrmSetControl;
 class TfrmSetDisch;
 class TBattDisch;
 class TfrmDataSetCheck;
@@ -22,22 +23,20 @@ class TfrmRecControl;
 class TfrmSetTime;
 
 struct FormInstances {
-    TfrmComPort* frmComPort = nullptr;
-    TfrmSetting* frmSetting = nullptr;
-    TfrmInitial* frmInitial = nullptr;
-    TfrmADSetting* frmADSetting = nullptr;
-    TfrmAlarm* frmAlarm = nullptr;
-    TfrmSetDate* frmSetDate = nullptr;
-    TForm1* Form1 = nullptr;
-    TfrmHistory* frmHistory = nullptr;
-    TfrmHistList* frmHistList = nullptr;
-    TfrmSetControl* frmSetControl = nullptr;
-    TfrmSetDisch* frmSetDisch = nullptr;
-    TBattDisch* BattDisch = nullptr;
-    TfrmDataSetCheck* frmDataSetCheck = nullptr;
-    TfrmShow* frmShow = nullptr;
-    TfrmRecControl* frmRecControl = nullptr;
-    TfrmSetTime* frmSetTime = nullptr;
+    QPointer<TfrmComPort> frmComPort;
+    QPointer<TfrmSetting> frmSetting;
+    QPointer<TfrmInitial> frmInitial;
+    QPointer<TfrmADSetting> frmADSetting;
+    QPointer<TfrmAlarm> frmAlarm;
+    QPointer<TForm1> Form1;
+    QPointer<TfrmHistory> frmHistory;
+    QPointer<TfrmHistList> frmHistList;
+    QPointer<TfrmSetDisch> frmSetDisch;
+    QPointer<TBattDisch> BattDisch;
+    QPointer<TfrmDataSetCheck> frmDataSetCheck;
+    QPointer<TfrmShow> frmShow;
+    QPointer<TfrmRecControl> frmRecControl;
+    QPointer<TfrmSetTime> frmSetTime;
 };
 
 } // namespace kalv::monitor

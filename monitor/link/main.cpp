@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     kalv::SystemClock clock;
-    kalv::monitor::TMain_Form Main_Form(clock);
+    // The session outlives the main form and the dialogs, which hold it.
+    kalv::monitor::MonitorSession session(clock);
+    kalv::monitor::TMain_Form Main_Form(session);
     Main_Form.createStartupForms();
     Main_Form.showNormal();
     return app.exec();

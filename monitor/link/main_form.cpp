@@ -36,12 +36,14 @@
 
 namespace kalv::monitor {
 
-TMain_Form::TMain_Form(const Clock& clock, QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::TMain_Form>()), session_(clock, *this),
+TMain_Form::TMain_Form(MonitorSession& session, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::TMain_Form>()), session_(session),
       Timer2(new QTimer(this)), Timer3(new QTimer(this)) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("Main_Form"));
     applyFormLook(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer3->setObjectName(QStringLiteral("Timer3"));
     for (QTimer* t : {Timer2, Timer3})
         t->setInterval(100);
     ComPort* port = &session_.comPort();
@@ -64,11 +66,11 @@ TMain_Form::TMain_Form(const Clock& clock, QWidget* parent)
     placeStatusWidgets();
     wireButtons();
     FormCreate();
+    session_.setView(this);
 }
 
-// The dialogs hold the session: they go before it.
 TMain_Form::~TMain_Form() {
-    qDeleteAll(findChildren<QDialog*>(Qt::FindDirectChildrenOnly));
+    session_.setView(nullptr);
 }
 
 // Each sheet's panels come from their own widget, at the top of the sheet.
@@ -102,7 +104,6 @@ void TMain_Form::wireButtons() {
         {ui_->SpeedButton1, &TMain_Form::SpeedButton1Click},
         {ui_->SpeedButton2, &TMain_Form::SpeedButton2Click},
         {ui_->SpeedButton4, &TMain_Form::SpeedButton4Click},
-        {ui_->Control, &TMain_Form::ControlClick},
     };
     for (const auto& [button, handler] : bindings)
         connect(button, &QAbstractButton::clicked, this, handler);
@@ -120,7 +121,7 @@ void TMain_Form::createStartupForms() {
     forms_.Form1 = new TForm1(s, this);
     forms_.frmHistory = newHistoryForm();
     forms_.frmHistList = new TfrmHistList(this);
-    forms_.frmSetControl = new TfrmSetControl(s, this);
+    new TfrmSetControl(s, this); // never shown: its only opener, "LVD Control", does nothing
     forms_.frmSetDisch = new TfrmSetDisch(s, this);
     forms_.BattDisch = new TBattDisch(s, this);
     forms_.frmDataSetCheck = new TfrmDataSetCheck(forms_.BattDisch->logic(), this);
@@ -262,7 +263,6 @@ void TMain_Form::SpeedButton4Click() {
     showBox(this, BoxKind::Information, QCoreApplication::applicationName(),
             QString::fromLatin1(kVersionText));
 }
-void TMain_Form::ControlClick() {}
 
 // No control is bound to the gate: AD SET opens the calibration form directly.
 void TMain_Form::Unit_able_disableClick() {
@@ -282,12 +282,6 @@ void TMain_Form::Timer2Timer() {
 void TMain_Form::Timer3Timer() {
     if (auto visible = blinkStep(session_.state().ManualTestBlinkTicks, 10))
         ui_->Label_Dch->setVisible(*visible);
-}
-
-// The lamp of the battery-1 temperature sensor, coloured by the alarm bits
-// record, is grey when that sensor is not installed.
-bool TMain_Form::batt1TempLampGrey() {
-    return statusApplier_->colourOf(QStringLiteral("BTEMP1")) == shadeColour(Shade::Gray);
 }
 
 void TMain_Form::showRecord(const RecordView& view) {

@@ -1,7 +1,8 @@
 #pragma once
 // The monitor's main form: tool bar, status tab sheets, log memo, status bar
 // and the two blink timers. It is the view of the monitor session, which owns
-// the port and the scheduler. Handlers keep the program's names.
+// the port and the scheduler; main() owns the session, which outlives the form
+// and every dialog. Handlers keep the program's names.
 #include "monitor/link/form_instances.h"
 #include "monitor/link/monitor_session.h"
 #include "monitor/link/record_view.h"
@@ -28,16 +29,15 @@ namespace kalv::monitor {
 class TMain_Form : public QWidget, private MonitorView {
     Q_OBJECT
 public:
-    explicit TMain_Form(const Clock& clock, QWidget* parent = nullptr);
+    // Attaches itself as the session's view until it is destroyed.
+    explicit TMain_Form(MonitorSession& session, QWidget* parent = nullptr);
     ~TMain_Form() override;
 
     // Creates the forms that exist from start-up, in the program's order.
     void createStartupForms();
 
-    MonitorSession& session() { return session_; }
-    FormInstances& forms() { return forms_; }
-    QTimer& timer2() { return *Timer2; }
-    QTimer& timer3() { return *Timer3; }
+    // The form instance variables (a null pointer for a form not created yet).
+    const FormInstances& forms() const { return forms_; }
 
     // Event handlers.
     void ExitClick();
@@ -56,7 +56,6 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton4Click();
-    void ControlClick();
     void Unit_able_disableClick();
     void Timer2Timer();
     void Timer3Timer();
@@ -83,13 +82,12 @@ private:
     void addLog(const QString& line) override;
     void showError(const QString& text) override;
     void showRecord(const RecordView& view) override;
-    bool batt1TempLampGrey() override;
     void linkChanged() override { updateLinkButtons(); }
     void portNameChanged(const QString& comName) override { setPortPanel(comName); }
     void closeBattAlert() override;
 
     std::unique_ptr<Ui::TMain_Form> ui_;
-    MonitorSession session_;
+    MonitorSession& session_;
     FormInstances forms_;
     QTimer* Timer2;
     QTimer* Timer3;

@@ -55,8 +55,7 @@ QString versionText(const Version& v) {
 
 class HeadDecoder {
 public:
-    HeadDecoder(const QByteArray& data, MonitorState& s, const RectifierInputs& in)
-        : f_(data), s_(s), in_(in) {}
+    HeadDecoder(const QByteArray& data, MonitorState& s) : f_(data), s_(s) {}
 
     void run() {
         measurements();
@@ -85,7 +84,7 @@ private:
         const QString sign1 = f_.text(1);
         const int temp1 = f_.decimal(3);
         text(QStringLiteral("pnlBATTTEMP1"),
-             in_.batt1TempLampGrey ? kBlank : temperature(sign1, temp1));
+             s_.Batt1TempLampGrey ? kBlank : temperature(sign1, temp1));
         f_.cut(1);
         f_.decimal(3); // a further value, not shown
         const QString signRack = f_.text(1);
@@ -268,15 +267,13 @@ private:
 
     RecordFields f_;
     MonitorState& s_;
-    const RectifierInputs& in_;
     RecordView v_;
 };
 
 } // namespace
 
-RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s,
-                                 const RectifierInputs& in) {
-    HeadDecoder head(data, s, in);
+RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s) {
+    HeadDecoder head(data, s);
     try {
         head.run();
     } catch (const FieldError& e) {

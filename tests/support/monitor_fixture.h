@@ -28,13 +28,17 @@ protected:
             return BoxAnswer::Ok;
         });
         sim.start();
-        form = std::make_unique<monitor::TMain_Form>(clock);
+        session_ = std::make_unique<monitor::MonitorSession>(clock);
+        form = std::make_unique<monitor::TMain_Form>(*session_);
     }
     void TearDown() override {
         form.reset();
+        session_.reset();
         setBoxInterceptor({});
         qunsetenv("KALV_PORT_COM1");
     }
+    // The session that the main form shows, owned here as main() owns it.
+    monitor::MonitorSession& session() { return *session_; }
     template <typename T> T* formChild(const char* name) {
         return form->findChild<T*>(QString::fromLatin1(name));
     }
@@ -47,7 +51,7 @@ protected:
     // Presses Connect: the port opens and the scheduler runs.
     void connectLink() {
         child(*form, "btnConnect")->click();
-        ASSERT_TRUE(form->session().portOpen());
+        ASSERT_TRUE(session().portOpen());
     }
     // Runs `inside` on the modal dialog that `open` opens, then closes that
     // dialog by its close box unless `inside` closed it.
@@ -68,6 +72,7 @@ protected:
 
     sim::MonitorSimulator sim;
     FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
+    std::unique_ptr<monitor::MonitorSession> session_;
     std::unique_ptr<monitor::TMain_Form> form;
     std::vector<QString> boxes;
 };

@@ -40,7 +40,6 @@ struct CountingView : MonitorView {
     void addLog(const QString&) override {}
     void showError(const QString& text) override { errors.push_back(text); }
     void showRecord(const RecordView&) override {}
-    bool batt1TempLampGrey() override { return false; }
     void linkChanged() override {}
     void portNameChanged(const QString&) override {}
     void closeBattAlert() override { ++alertsClosed; }
@@ -65,7 +64,7 @@ struct DateBatteryForms : ::testing::Test {
 
     FixedClock clock{QDateTime(QDate(2014, 7, 3), QTime(9, 5, 7))};
     CountingView view;
-    MonitorSession session{clock, view};
+    MonitorSession session{clock, &view};
     MonitorState& state = session.state();
     std::vector<QString> boxes;
 };

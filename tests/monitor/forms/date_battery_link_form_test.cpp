@@ -25,7 +25,7 @@ struct DateBatteryLink : test::MonitorFormFixture {
         MonitorFormFixture::SetUp();
         form->createStartupForms();
         formChild<QAbstractButton>("btnConnect")->click();
-        ASSERT_TRUE(form->session().comPort().isOpen());
+        ASSERT_TRUE(session().comPort().isOpen());
     }
     // Runs `inside` on the next modal window that opens.
     static void onModal(std::function<void(QWidget&)> inside) {

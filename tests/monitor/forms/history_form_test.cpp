@@ -36,7 +36,7 @@ protected:
     }
     void connectPort() {
         formChild<QAbstractButton>("btnConnect")->click();
-        ASSERT_TRUE(form->session().timer1Active());
+        ASSERT_TRUE(session().timer1Active());
     }
     // Runs body while the history form of the Alarm History button is open;
     // the form is closed by Close afterwards unless body closed it.
@@ -92,13 +92,13 @@ TEST_F(HistoryFormTest, DownloadsToTheLastRecord) {
         EXPECT_EQ(g.cell(2, 19), "F   F   N   N");
         EXPECT_EQ(g.cell(3, 0), "3");
         EXPECT_TRUE(g.cell(4, 0).isEmpty());
-        EXPECT_FALSE(form->session().timer1Active());
-        EXPECT_EQ(form->session().state().HistoryIndex, 3);
+        EXPECT_FALSE(session().timer1Active());
+        EXPECT_EQ(session().state().HistoryIndex, 3);
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
         EXPECT_EQ(historyRequests("004"), 0);
     });
-    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
-    EXPECT_TRUE(form->session().timer1Active());
+    EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);
+    EXPECT_TRUE(session().timer1Active());
     // After the form has closed its rows are emptied.
     EXPECT_TRUE(form->forms().frmHistory->grid().cell(1, 0).isEmpty());
     EXPECT_EQ(form->forms().frmHistory->grid().rowCount(), 201);
@@ -114,7 +114,7 @@ TEST_F(HistoryFormTest, NoAnswerGivesThreeRequestsThenGivesUp) {
             ASSERT_TRUE(waitFor([&] { return historyRequests("001") >= n; }, 3000));
             sentAt.push_back(clock.elapsed());
         }
-        ASSERT_TRUE(waitFor([&] { return !form->session().timer1Active(); }, 3000));
+        ASSERT_TRUE(waitFor([&] { return !session().timer1Active(); }, 3000));
         EXPECT_TRUE(hasBox(monitor::historyGiveUpText()));
         EXPECT_EQ(historyRequests("001"), 3);
         for (int i = 1; i < 3; ++i) {
@@ -122,7 +122,7 @@ TEST_F(HistoryFormTest, NoAnswerGivesThreeRequestsThenGivesUp) {
             EXPECT_LE(sentAt[i] - sentAt[i - 1], 700);
         }
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
-        EXPECT_EQ(form->session().state().HistoryBusy, 0);
+        EXPECT_EQ(session().state().HistoryBusy, 0);
         EXPECT_FALSE(waitFor([&] { return historyRequests("001") > 3; }, 700));
     });
 }
@@ -133,7 +133,7 @@ TEST_F(HistoryFormTest, NewRequestAfterGiveUpDownloadsAgainAndLateRepliesChangeN
         ASSERT_TRUE(waitFor([&] { return hasBox(monitor::historyGiveUpText()); }, 4000));
         sim.setHistory({.records = 2});
         button(h, "bbtNewInfo")->click();
-        EXPECT_TRUE(form->session().timer1Active());
+        EXPECT_TRUE(session().timer1Active());
         ASSERT_TRUE(waitFor([&] { return hasBox("2 History data\rare Saved!!"); }, 4000));
         EXPECT_EQ(h.grid().cell(2, 0), "2");
         // A duplicate of the last record after the end: nothing changes.
@@ -149,7 +149,7 @@ TEST_F(HistoryFormTest, NewRequestAfterGiveUpDownloadsAgainAndLateRepliesChangeN
     sim.sendFrame('H', sim::historyRecord(1, true));
     sim.sendFrame('O', "1");
     ASSERT_TRUE(waitFor([&] { return log().count("Setting Sucess!") >= 2; }));
-    EXPECT_TRUE(form->session().timer1Active());
+    EXPECT_TRUE(session().timer1Active());
     EXPECT_TRUE(form->forms().frmHistory->grid().cell(1, 0).isEmpty());
     EXPECT_EQ(historyRequests("001"), before);
 }
@@ -170,7 +170,7 @@ TEST_F(HistoryFormTest, RequestToAClosedPortEndsWithOneMessage) {
         button(h, "bbtNewInfo")->click();
         ASSERT_TRUE(waitFor([&] { return !boxes.empty(); }, 3000));
         EXPECT_EQ(boxes.front(), monitor::historySendFailedText(1));
-        EXPECT_FALSE(form->session().timer1Active());
+        EXPECT_FALSE(session().timer1Active());
         EXPECT_FALSE(waitFor([&] { return boxes.size() > 1; }, 700));
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
     });
@@ -184,8 +184,8 @@ TEST_F(HistoryFormTest, StopRequestThenSaveFileAndReplaceOnlyWhenAgreed) {
     withHistoryForm([&](monitor::TfrmHistory& h) {
         ASSERT_TRUE(waitFor([&] { return !h.grid().cell(2, 0).isEmpty(); }, 4000));
         button(h, "bbtReqStop")->click();
-        EXPECT_FALSE(form->session().timer1Active());
-        EXPECT_EQ(form->session().state().RequestKind, monitor::KindHistory);
+        EXPECT_FALSE(session().timer1Active());
+        EXPECT_EQ(session().state().RequestKind, monitor::KindHistory);
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
         button(h, "bbtFileSave")->click();
         const QString path = exports.filePath("KALV(1011).xlsx");
@@ -275,14 +275,14 @@ TEST_F(HistoryFormTest, EscapeAndTheWindowManagersCloseCloseLikeClose) {
         h.close(); // as the window manager asks
         EXPECT_FALSE(h.isVisible());
     });
-    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
+    EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);
     withHistoryForm([&](monitor::TfrmHistory& h) {
         QTest::keyClick(&h, Qt::Key_Escape);
         EXPECT_FALSE(h.isVisible());
     });
-    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
-    EXPECT_EQ(form->session().state().HistoryBusy, 0);
-    EXPECT_TRUE(form->session().timer1Active());
+    EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);
+    EXPECT_EQ(session().state().HistoryBusy, 0);
+    EXPECT_TRUE(session().timer1Active());
     const long sent = historyRequests("001");
     EXPECT_FALSE(waitFor([&] { return historyRequests("001") > sent; }, 700));
 }

@@ -73,7 +73,7 @@ TEST_F(MiscForms, CalibrationSendsEachValueOneAboveAndThePauseEndsWithTheCommand
     connectLink();
     withModal(child(*form, "SpeedButton5"), [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Measure Value Setting");
-        EXPECT_EQ(form->session().state().RequestKind, KindPaused);
+        EXPECT_EQ(session().state().RequestKind, KindPaused);
         auto* dc = child<QLineEdit>(d, "MskDC_LV");
         EXPECT_EQ(dc->text(), "00.00");
         EXPECT_EQ(child<QLineEdit>(d, "mskCELL1")->text(), "27.00");
@@ -99,15 +99,15 @@ TEST_F(MiscForms, AnIncompleteCalibrationEntryStopsAndClosingEndsThePause) {
         amp->clear();
         QTest::keyClicks(amp, "12");
         child(d, "btnSet")->click();
-        EXPECT_EQ(form->session().state().RequestKind, KindPaused);
-        EXPECT_EQ(form->session().state().SendPending, 0);
+        EXPECT_EQ(session().state().RequestKind, KindPaused);
+        EXPECT_EQ(session().state().SendPending, 0);
         // Cancel closes by its kind and ends the pause.
         child(d, "BitBtnCancel")->click();
     });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "'12__' is not a valid integer value");
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
-    EXPECT_EQ(form->session().state().SendPending, 1);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().SendPending, 1);
     EXPECT_EQ(framesAfterQuiet(), 0u);
 }
 
@@ -115,9 +115,9 @@ TEST_F(MiscForms, HistoryClearSendsOnlyAfterTheChoiceAndItsCloseBoxSendsNothing)
     connectLink();
     withModal(child(*form, "Initial"), [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "History Initial");
-        EXPECT_EQ(form->session().state().RequestKind, KindPaused);
+        EXPECT_EQ(session().state().RequestKind, KindPaused);
     });
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
     EXPECT_EQ(framesAfterQuiet(), 0u);
     withModal(child(*form, "Initial"), [&](QDialog& d) {
         auto* ok = child(d, "BitBtnOK");
@@ -134,7 +134,7 @@ TEST_F(MiscForms, HistoryClearSendsOnlyAfterTheChoiceAndItsCloseBoxSendsNothing)
 
 TEST_F(MiscForms, TheLvdControlFormOpensTheChosenDisconnect) {
     connectLink();
-    auto* lvd = new TfrmSetControl(form->session(), form.get());
+    auto* lvd = new TfrmSetControl(session(), form.get());
     EXPECT_EQ(lvd->windowTitle(), "Battery LVD Control");
     withModal([lvd] { lvd->exec(); },
               [&](QDialog& d) {
@@ -149,10 +149,10 @@ TEST_F(MiscForms, NetworkFormStartsFromTheReportedConfigurationAndSendsIt) {
     connectLink();
     sim::RectifierRecord r;
     sim.sendFrame('R', r.data());
-    ASSERT_TRUE(waitFor([&] { return form->session().state().Network.DeviceIp[3] == 100; }));
+    ASSERT_TRUE(waitFor([&] { return session().state().Network.DeviceIp[3] == 100; }));
     withModal(child(*form, "IP_Setting"), [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "IP-Setting");
-        EXPECT_EQ(form->session().state().RequestKind, KindIdle); // no pause for this form
+        EXPECT_EQ(session().state().RequestKind, KindIdle); // no pause for this form
         EXPECT_EQ(child<QLineEdit>(d, "edtIP4")->text(), "100");
         EXPECT_EQ(child<QLineEdit>(d, "edtMAC3")->text(), "C2");
         EXPECT_EQ(child<QLineEdit>(d, "edtSVIP412")->text(), "192");
@@ -226,7 +226,7 @@ TEST_F(MiscForms, InitialChargeKeepsOneChoiceAndSendsIt) {
         child(d, "btnExit")->click();
     });
     EXPECT_EQ(sim.rawReceived(), sim::encodeFrame('C', "42"));
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
 }
 
 TEST_F(MiscForms, TheLogInGateRefusesWithoutCredentialsAndUnlocksWithTheRightOnes) {
@@ -253,16 +253,16 @@ TEST_F(MiscForms, TheLogInGateRefusesWithoutCredentialsAndUnlocksWithTheRightOne
     attempt("kalvm", "2730", nullptr); // nothing stored: refused
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], " Please try again ");
-    EXPECT_EQ(form->session().state().AdSetUnlocked, 0);
+    EXPECT_EQ(session().state().AdSetUnlocked, 0);
 
     Settings().setLogin("kalvm", hashPassword("2730", "0123456789abcdef", 16));
     attempt("kalvm", "2731", nullptr);
     EXPECT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(form->session().state().AdSetUnlocked, 0);
-    attempt("kalvm", "2730", [&] { EXPECT_EQ(form->session().state().RequestKind, KindPaused); });
+    EXPECT_EQ(session().state().AdSetUnlocked, 0);
+    attempt("kalvm", "2730", [&] { EXPECT_EQ(session().state().RequestKind, KindPaused); });
     EXPECT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(form->session().state().AdSetUnlocked, 1);
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().AdSetUnlocked, 1);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
     // Unlocked: the gate opens the calibration form at once.
     withModal([&] { form->Unit_able_disableClick(); },
               [&](QDialog& d) { EXPECT_TRUE(qobject_cast<TfrmADSetting*>(&d)); });

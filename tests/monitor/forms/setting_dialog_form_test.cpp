@@ -50,8 +50,8 @@ using SettingDialogBase = test::MonitorFormFixture;
 } // namespace
 
 TEST_F(SettingDialogBase, BindsByNameWiresTheButtonsAndShowsTheRefusal) {
-    MonitorState& s = form->session().state();
-    EchoForm f(form->session(), form.get());
+    MonitorState& s = session().state();
+    EchoForm f(session(), form.get());
     auto* value = f.child<QLineEdit>("edValue");
     EXPECT_EQ(value->text(), "preset"); // the creation presets are shown
     f.child<QPushButton>("btnSeletAll")->click();
@@ -71,9 +71,9 @@ TEST_F(SettingDialogBase, BindsByNameWiresTheButtonsAndShowsTheRefusal) {
 }
 
 TEST_F(SettingDialogBase, ExitEndsEveryRequestAndClosingOnlyAPause) {
-    MonitorState& s = form->session().state();
+    MonitorState& s = session().state();
     {
-        EchoForm f(form->session(), form.get());
+        EchoForm f(session(), form.get());
         f.show();
         s.RequestKind = KindCharger;
         f.close(); // a queued command stays
@@ -83,7 +83,7 @@ TEST_F(SettingDialogBase, ExitEndsEveryRequestAndClosingOnlyAPause) {
         f.close();
         EXPECT_EQ(s.RequestKind, KindIdle);
     }
-    EchoForm f(form->session(), form.get());
+    EchoForm f(session(), form.get());
     f.show();
     s.RequestKind = KindCharger;
     s.SendPending = 0;

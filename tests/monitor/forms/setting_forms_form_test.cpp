@@ -53,8 +53,8 @@ TEST_F(SettingForms, ChargerFormSendsItsPayloadOnceAndTheAcknowledgementIsLogged
 }
 
 TEST_F(SettingForms, ChargerFormPresetsFromTheCacheAndStopsOnAnEmptyText) {
-    form->session().state().FloatVolt = 535;
-    form->session().state().LvdDelaySec = 7;
+    session().state().FloatVolt = 535;
+    session().state().LvdDelaySec = 7;
     withModal(child(*form, "Setting"), [&](QDialog& d) {
         EXPECT_EQ(child<QComboBox>(d, "cbFLV")->currentText(), "53.5  ");
         EXPECT_EQ(child<QComboBox>(d, "cbLVD_Time")->currentText(), "7");
@@ -65,11 +65,11 @@ TEST_F(SettingForms, ChargerFormPresetsFromTheCacheAndStopsOnAnEmptyText) {
     });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "'' is not a valid integer value");
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
 }
 
 TEST_F(SettingForms, ChargeLimitRadioCanShowNoItemAndCountsAsOn) {
-    form->session().state().ChargeLimitAmp = 8;
+    session().state().ChargeLimitAmp = 8;
     withModal(child(*form, "Setting"), [&](QDialog& d) {
         EXPECT_EQ(child<RadioGroupWidget>(d, "rgCH_Limit")->itemIndex(), -1);
         EXPECT_EQ(child<QComboBox>(d, "cbCHLimit")->currentText(), "8");
@@ -99,7 +99,7 @@ TEST_F(SettingForms, TypedTextHasNoChosenItemAndATickedBoxRefusesIt) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].contains("FL Volt"));
     EXPECT_EQ(boxes[1], "'OFF' is not a valid integer value");
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
 }
 
 TEST_F(SettingForms, TheChargeLimitSentIsTheOneTheComboShowsAfterCompletion) {
@@ -115,13 +115,13 @@ TEST_F(SettingForms, TheChargeLimitSentIsTheOneTheComboShowsAfterCompletion) {
         child(d, "btnSetting")->click();
     });
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(form->session().state().SetupPayload.mid(6, 3), "020");
+    EXPECT_EQ(session().state().SetupPayload.mid(6, 3), "020");
 }
 
 TEST_F(SettingForms, AlarmFormFollowsTheShelfRuleAndSendsItsPayload) {
-    form->session().comPort().open();
+    session().comPort().open();
     sim.sendFrame('K', sim::AlarmBitsRecord().set(12, 4 | 8).set(11, 1).set(9, 1).text());
-    ASSERT_TRUE(waitFor([&] { return form->session().state().AcUpperInstalled == 1; }));
+    ASSERT_TRUE(waitFor([&] { return session().state().AcUpperInstalled == 1; }));
     connectLink();
     withModal(child(*form, "btnAlarm"), [&](QDialog& d) {
         auto* rm1 = child<RadioGroupWidget>(d, "rgRM1");

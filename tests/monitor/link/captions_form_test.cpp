@@ -10,7 +10,8 @@ using namespace kalv;
 
 TEST(Captions, NoWindowOfTheMonitorClipsACaption) {
     FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
-    monitor::TMain_Form form(clock);
+    monitor::MonitorSession session(clock);
+    monitor::TMain_Form form(session);
     form.createStartupForms();
     QStringList clipped = test::clippedCaptions(&form);
     for (QDialog* dialog : form.findChildren<QDialog*>())

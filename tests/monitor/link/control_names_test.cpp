@@ -80,7 +80,8 @@ std::set<QString> decodedNames() {
     r.bbuBits = "F";
     r.dischargeDisplay = "2";
     collect(names, decodeRectifierStatus(bytes(r.data()), s));
-    collect(names, decodeRectifierStatus(bytes(r.data()), s, {.batt1TempLampGrey = true}));
+    s.Batt1TempLampGrey = true;
+    collect(names, decodeRectifierStatus(bytes(r.data()), s));
     for (const char* digits : {"00000000000000", "FFFFFFFFFFFFFF"})
         collect(names, decodeAlarmBits(s, s, digits));
     std::array<kalv::sim::UnitReading, 4> units;

@@ -1,7 +1,11 @@
 // The main form and the COM-port dialog offscreen, against the simulated
 // controller on a pseudo-terminal.
 #include "monitor/forms/alarm_setting_form.h"
+#include "monitor/forms/batt_disch_form.h"
+#include "monitor/forms/password_form.h"
+#include "monitor/forms/set_time_form.h"
 #include "monitor/forms/setting_form.h"
+#include "monitor/link/batt_alert_form.h"
 #include "monitor/link/com_port_form.h"
 #include "monitor/link/main_form.h"
 #include "monitor/link/serial_frame.h"
@@ -61,12 +65,12 @@ protected:
 } // namespace
 
 TEST_F(MainFormTest, StartsClosedWithDefaults) {
-    EXPECT_FALSE(form->session().comPort().isOpen());
+    EXPECT_FALSE(session().comPort().isOpen());
     EXPECT_TRUE(child("btnConnect")->isEnabled());
     EXPECT_FALSE(child("btnDisconnect")->isEnabled());
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
-    EXPECT_EQ(form->session().state().SendPending, 1);
-    EXPECT_EQ(form->session().state().BattTestSettings, QByteArray(18, '0'));
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().SendPending, 1);
+    EXPECT_EQ(session().state().BattTestSettings, QByteArray(18, '0'));
     EXPECT_EQ(portPanel(), "COM1");
     EXPECT_TRUE(form->forms().frmShow && form->forms().BattDisch && form->forms().frmRecControl);
     EXPECT_FALSE(form->forms().frmSetTime);
@@ -83,13 +87,12 @@ TEST_F(MainFormTest, ButtonsThatPauseAndButtonsThatDoNot) {
                           {"SpeedButton5", true}, {"Setting", false},       {"btnAlarm", false},
                           {"IP_Setting", false},  {"Expand_Battery", false}};
     for (const auto& c : cases) {
-        form->session().state().RequestKind = KindCharger;
+        session().state().RequestKind = KindCharger;
         std::uint8_t during = 0;
-        pressWithModal(c.button, [&] { during = form->session().state().RequestKind; });
+        pressWithModal(c.button, [&] { during = session().state().RequestKind; });
         EXPECT_EQ(during, c.pauses ? KindPaused : KindCharger) << c.button;
         // Closed by the close box: a pause ends, a held command stays.
-        EXPECT_EQ(form->session().state().RequestKind, c.pauses ? KindIdle : KindCharger)
-            << c.button;
+        EXPECT_EQ(session().state().RequestKind, c.pauses ? KindIdle : KindCharger) << c.button;
     }
 }
 
@@ -103,10 +106,10 @@ TEST_F(MainFormTest, EveryOpeningCreatesANewInstance) {
 
 TEST_F(MainFormTest, ConnectSendsAQueuedCommandOnceAndLogsTheAcknowledgement) {
     child("btnConnect")->click();
-    ASSERT_TRUE(form->session().comPort().isOpen());
+    ASSERT_TRUE(session().comPort().isOpen());
     EXPECT_FALSE(child("btnConnect")->isEnabled());
     EXPECT_TRUE(child("btnDisconnect")->isEnabled());
-    ASSERT_TRUE(form->session().queue(KindCharger, "0123456789"));
+    ASSERT_TRUE(session().queue(KindCharger, "0123456789"));
     ASSERT_TRUE(waitFor([&] { return !sim.received().empty(); }));
     ASSERT_TRUE(waitFor([&] { return log().contains("Setting Sucess! <<---"); }));
     EXPECT_EQ(QByteArray::fromStdString(sim.rawReceived()), SerialFrame("O0123456789"));
@@ -115,25 +118,25 @@ TEST_F(MainFormTest, ConnectSendsAQueuedCommandOnceAndLogsTheAcknowledgement) {
     EXPECT_EQ(sim.received().size(), 1u);
 
     child("btnDisconnect")->click();
-    EXPECT_FALSE(form->session().comPort().isOpen());
+    EXPECT_FALSE(session().comPort().isOpen());
     EXPECT_TRUE(child("btnConnect")->isEnabled());
     EXPECT_FALSE(child("btnDisconnect")->isEnabled());
 }
 
 TEST_F(MainFormTest, StatusFramesAreReceivedWithoutTheScheduler) {
     sim.setBatteryRecord("111122223333444455");
-    form->session().comPort().open(); // listening: port open, Timer1 off
+    session().comPort().open(); // listening: port open, Timer1 off
     sim.sendFrame('L', "111122223333444455");
     ASSERT_TRUE(waitFor([&] { return log().contains("BattTest Test Load Sucess! <<---"); }));
-    EXPECT_EQ(form->session().state().BattTestSettings, "111122223333444455");
+    EXPECT_EQ(session().state().BattTestSettings, "111122223333444455");
 }
 
 // A reply handler that runs a nested event loop (a modal box) must not leave
 // the bytes that arrived meanwhile unread until the controller sends again.
 TEST_F(MainFormTest, BytesArrivingWhileAHandlerWaitsAreReadAfterIt) {
-    form->session().comPort().open();
+    session().comPort().open();
     bool nested = false;
-    form->session().setBattTestLoaded([&] {
+    session().setBattTestLoaded([&] {
         if (nested)
             return;
         nested = true;
@@ -147,7 +150,7 @@ TEST_F(MainFormTest, BytesArrivingWhileAHandlerWaitsAreReadAfterIt) {
 }
 
 TEST_F(MainFormTest, CommandQueuedBeforeConnectIsNeverSent) {
-    form->session().queue(KindCharger, "1");
+    session().queue(KindCharger, "1");
     child("btnConnect")->click();
     waitFor([] { return false; }, 400);
     EXPECT_TRUE(sim.received().empty());
@@ -159,7 +162,7 @@ TEST_F(MainFormTest, OpenFailureNamesThePortAndDevice) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].contains("COM1"));
     EXPECT_TRUE(boxes[0].contains("/dev/kalv-no-such-device"));
-    EXPECT_FALSE(form->session().timer1().isActive());
+    EXPECT_FALSE(session().timer1().isActive());
     EXPECT_TRUE(child("btnConnect")->isEnabled());
 }
 
@@ -170,19 +173,19 @@ TEST_F(MainFormTest, PortInUseIsRefused) {
     child("btnConnect")->click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].contains("COM1"));
-    EXPECT_FALSE(form->session().comPort().isOpen());
+    EXPECT_FALSE(session().comPort().isOpen());
 }
 
 TEST_F(MainFormTest, HangUpClosesThePortWithOneMessage) {
     child("btnConnect")->click();
-    ASSERT_TRUE(form->session().comPort().isOpen());
+    ASSERT_TRUE(session().comPort().isOpen());
     sim.hangUp();
-    ASSERT_TRUE(waitFor([&] { return !form->session().comPort().isOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return !session().comPort().isOpen(); }));
     waitFor([] { return false; }, 300);
     EXPECT_EQ(log().count("Link lost"), 1);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(child("btnConnect")->isEnabled());
-    EXPECT_FALSE(form->session().timer1().isActive());
+    EXPECT_FALSE(session().timer1().isActive());
 }
 
 // COM1 is a link that points at the simulator; when it hangs up, the link is
@@ -193,9 +196,9 @@ TEST_F(MainFormTest, HangUpNamesTheDisconnectionAndConnectWorksWhenTheDeviceIsBa
     ASSERT_TRUE(QFile::link(QString::fromStdString(sim.devicePath()), link));
     qputenv("KALV_PORT_COM1", link.toLocal8Bit());
     child("btnConnect")->click();
-    ASSERT_TRUE(form->session().comPort().isOpen());
+    ASSERT_TRUE(session().comPort().isOpen());
     sim.hangUp();
-    ASSERT_TRUE(waitFor([&] { return !form->session().comPort().isOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return !session().comPort().isOpen(); }));
     EXPECT_EQ(log().trimmed(), "Link lost, port closed: COM1 (" + link +
                                    "): the device was disconnected or stopped answering.");
 
@@ -205,11 +208,11 @@ TEST_F(MainFormTest, HangUpNamesTheDisconnectionAndConnectWorksWhenTheDeviceIsBa
     ASSERT_TRUE(QFile::link(QString::fromStdString(back.devicePath()), link));
     child("btnConnect")->click();
     EXPECT_TRUE(boxes.empty());
-    ASSERT_TRUE(form->session().comPort().isOpen());
-    EXPECT_TRUE(form->session().timer1().isActive());
+    ASSERT_TRUE(session().comPort().isOpen());
+    EXPECT_TRUE(session().timer1().isActive());
     EXPECT_FALSE(child("btnConnect")->isEnabled());
     const auto rxBefore = back.rawReceived().size();
-    form->session().queue(KindBattRequest);
+    session().queue(KindBattRequest);
     EXPECT_TRUE(waitFor([&] { return back.rawReceived().size() > rxBefore; }));
     EXPECT_EQ(log().count("Link lost"), 1);
 }
@@ -217,48 +220,48 @@ TEST_F(MainFormTest, HangUpNamesTheDisconnectionAndConnectWorksWhenTheDeviceIsBa
 TEST_F(MainFormTest, ComPortDialogOkOpensTheChosenPort) {
     sim::MonitorSimulator second;
     qputenv("KALV_PORT_COM2", QByteArray::fromStdString(second.devicePath()));
-    pauseRequests(form->session().state());
-    TfrmComPort dialog(form->session(), form.get());
+    pauseRequests(session().state());
+    TfrmComPort dialog(session(), form.get());
     EXPECT_EQ(dialog.selectedIndex(), 0);
     dialog.selectIndex(1);
     dialog.Btn_OK();
-    EXPECT_TRUE(form->session().comPort().isOpen());
-    EXPECT_EQ(form->session().comPort().deviceName(), "COM2");
+    EXPECT_TRUE(session().comPort().isOpen());
+    EXPECT_EQ(session().comPort().deviceName(), "COM2");
     EXPECT_EQ(portPanel(), "COM2");
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
     // The next dialog preselects the current port.
-    TfrmComPort next(form->session(), form.get());
+    TfrmComPort next(session(), form.get());
     EXPECT_EQ(next.selectedIndex(), 1);
 }
 
 TEST_F(MainFormTest, ComPortDialogFailedOkKeepsNameAndStatusBarInStep) {
     qputenv("KALV_PORT_COM3", "/dev/kalv-no-such-device");
-    TfrmComPort dialog(form->session(), form.get());
+    TfrmComPort dialog(session(), form.get());
     dialog.selectIndex(2);
     dialog.Btn_OK();
     qunsetenv("KALV_PORT_COM3");
-    EXPECT_FALSE(form->session().comPort().isOpen());
-    EXPECT_EQ(form->session().comPort().deviceName(), "COM3");
+    EXPECT_FALSE(session().comPort().isOpen());
+    EXPECT_EQ(session().comPort().deviceName(), "COM3");
     EXPECT_EQ(portPanel(), "COM3");
     EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(MainFormTest, ComPortDialogCancelAndCloseBox) {
     pressWithModal("Port", [] {}); // closed by its close box
-    EXPECT_FALSE(form->session().comPort().isOpen());
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_FALSE(session().comPort().isOpen());
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
     EXPECT_EQ(portPanel(), "COM1");
 
-    pauseRequests(form->session().state());
-    TfrmComPort dialog(form->session(), form.get());
+    pauseRequests(session().state());
+    TfrmComPort dialog(session(), form.get());
     dialog.selectIndex(4);
     dialog.Btn_Cancel();
-    EXPECT_TRUE(form->session().comPort().isOpen());
-    EXPECT_EQ(form->session().comPort().deviceName(), "COM1");
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_TRUE(session().comPort().isOpen());
+    EXPECT_EQ(session().comPort().deviceName(), "COM1");
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
     // Connect after a COM-port Cancel finds the port open and starts the scheduler.
     child("btnConnect")->click();
-    EXPECT_TRUE(form->session().timer1().isActive());
+    EXPECT_TRUE(session().timer1().isActive());
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -279,9 +282,9 @@ TEST_F(MainFormTest, ComPortDialogKeysWorkItsButtons) {
             dialog->selectIndex(c.item);
             QTest::keyClick(dialog, c.key);
         });
-        EXPECT_TRUE(form->session().comPort().isOpen()) << c.port;
-        EXPECT_EQ(form->session().comPort().deviceName(), c.port);
-        EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+        EXPECT_TRUE(session().comPort().isOpen()) << c.port;
+        EXPECT_EQ(session().comPort().deviceName(), c.port);
+        EXPECT_EQ(session().state().RequestKind, KindIdle);
     }
     EXPECT_TRUE(boxes.empty());
 }
@@ -318,7 +321,7 @@ TEST_F(MainFormTest, TxAndRxLampsLightFor100MsAfterTraffic) {
     EXPECT_EQ(shown(tx), QColor(0x80, 0x80, 0x00)); // clOlive
     EXPECT_EQ(shown(rx), QColor(0x00, 0x80, 0x00)); // clGreen
     child("btnConnect")->click();
-    ASSERT_TRUE(form->session().queue(KindCharger, "1"));
+    ASSERT_TRUE(session().queue(KindCharger, "1"));
     ASSERT_TRUE(waitFor([&] { return shown(tx) == QColor(Qt::yellow); }));
     ASSERT_TRUE(waitFor([&] { return shown(rx) == QColor(0x00, 0xFF, 0x00); })); // the ack
     EXPECT_TRUE(waitFor([&] { return shown(tx) == QColor(0x80, 0x80, 0x00); }, 1000));

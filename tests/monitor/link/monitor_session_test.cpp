@@ -19,7 +19,6 @@ struct RecordingView : MonitorView {
     void addLog(const QString& line) override { logs.push_back(line); }
     void showError(const QString& text) override { errors.push_back(text); }
     void showRecord(const RecordView&) override { ++records; }
-    bool batt1TempLampGrey() override { return false; }
     void linkChanged() override {}
     void portNameChanged(const QString&) override {}
     void closeBattAlert() override {}
@@ -47,7 +46,7 @@ struct MonitorSessionTest : ::testing::Test {
 
     FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
     RecordingView view;
-    MonitorSession session{clock, view};
+    MonitorSession session{clock, &view};
     std::vector<QString> warnings;
     QtMessageHandler previous = nullptr;
 };

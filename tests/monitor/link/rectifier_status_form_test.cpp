@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "tests/support/monitor_fixture.h"
 #include "tests/support/wait.h"
+#include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/monitor_sim.h"
 #include "tools/sim/rectifier_record.h"
 
@@ -28,13 +29,19 @@ protected:
     void SetUp() override {
         MonitorFormFixture::SetUp();
         form->createStartupForms();
-        ASSERT_TRUE(form->session().comPort().open());
+        ASSERT_TRUE(session().comPort().open());
     }
     QString text(const char* name) {
         auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("<no control %1>").arg(name);
     }
     void send(const sim::RectifierRecord& r) { sim.sendFrame('R', r.data()); }
+    // A blink timer of the main form, by its name.
+    bool timerActive(const char* name) {
+        auto* timer = form->findChild<QTimer*>(QString::fromLatin1(name));
+        EXPECT_TRUE(timer) << name;
+        return timer && timer->isActive();
+    }
     bool showsTime(const char* t) {
         return waitFor([&] { return text("pnlTime") == QString::fromLatin1(t); });
     }
@@ -56,8 +63,8 @@ TEST_F(RectifierStatusFormTest, StreamedRecordsFillTheThreeSheets) {
     EXPECT_EQ(text("pnlCh_Time"), "12/16  10:00  ");
     EXPECT_TRUE(form->findChild<QCheckBox*>("cbSNMP_En3")->isChecked());
     EXPECT_FALSE(form->findChild<QCheckBox*>("cbSNMP_En4")->isChecked());
-    EXPECT_EQ(form->session().state().OperatingVolt, 545);
-    EXPECT_EQ(form->session().state().Network.DeviceIp, (Ipv4Octets{192, 168, 1, 100}));
+    EXPECT_EQ(session().state().OperatingVolt, 545);
+    EXPECT_EQ(session().state().Network.DeviceIp, (Ipv4Octets{192, 168, 1, 100}));
     auto* lamp = form->findChild<StatusLamp*>("BIC");
     ASSERT_TRUE(lamp);
     EXPECT_EQ(lamp->brushColor(), QColor(0x00, 0xFF, 0x00));
@@ -72,8 +79,8 @@ TEST_F(RectifierStatusFormTest, TimersFollowTheInitialChargeAndManualTest) {
     r.second = "01";
     send(r);
     ASSERT_TRUE(showsTime("10:11:01 "));
-    EXPECT_TRUE(form->timer2().isActive());
-    EXPECT_TRUE(form->timer3().isActive());
+    EXPECT_TRUE(timerActive("Timer2"));
+    EXPECT_TRUE(timerActive("Timer3"));
     EXPECT_EQ(form->findChild<StatusLamp*>("BIC")->brushColor(), QColor(0xFF, 0x00, 0x00));
     EXPECT_EQ(form->findChild<QLabel*>("Label_BBC")->font().pointSize(), 7);
 
@@ -82,8 +89,8 @@ TEST_F(RectifierStatusFormTest, TimersFollowTheInitialChargeAndManualTest) {
     r.second = "02";
     send(r);
     ASSERT_TRUE(showsTime("10:11:02 "));
-    EXPECT_FALSE(form->timer2().isActive());
-    EXPECT_FALSE(form->timer3().isActive());
+    EXPECT_FALSE(timerActive("Timer2"));
+    EXPECT_FALSE(timerActive("Timer3"));
     EXPECT_TRUE(form->findChild<QLabel*>("Label_Dch")->isHidden());
     EXPECT_TRUE(form->findChild<QLabel*>("Lab_Init_charge")->isHidden());
 }
@@ -110,7 +117,8 @@ TEST_F(RectifierStatusFormTest, GreyBatteryOneLampBlanksItsTemperature) {
     send(r);
     ASSERT_TRUE(showsTime("10:11:12 "));
     EXPECT_EQ(text("pnlBATTTEMP1"), "+25.3  C ");
-    lamp->setBrushColor(QColor(0x80, 0x80, 0x80));
+    sim.sendFrame('K', sim::AlarmBitsRecord().text()); // no battery-1 temperature sensor
+    ASSERT_TRUE(waitFor([&] { return lamp->brushColor() == QColor(0x80, 0x80, 0x80); }));
     r.second = "14";
     send(r);
     ASSERT_TRUE(showsTime("10:11:14 "));
@@ -125,12 +133,12 @@ TEST_F(RectifierStatusFormTest, DueTestRaisesTheAlertOnceUntilItsWindowCloses) {
     ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
     EXPECT_EQ(alert->message(), "Batt Disch Test Due on 2027-03-15");
     EXPECT_EQ(alert->message2(), "");
-    EXPECT_TRUE(form->session().state().BattAlertShown);
+    EXPECT_TRUE(session().state().BattAlertShown);
     EXPECT_TRUE(alert->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(alert->windowTitle(), "Battery Alert");
 
     alert->close();
-    EXPECT_FALSE(form->session().state().BattAlertShown);
+    EXPECT_FALSE(session().state().BattAlertShown);
     ASSERT_TRUE(waitFor([&] { return alert->isVisible(); })); // raised again by the stream
 }
 
@@ -143,7 +151,7 @@ TEST_F(RectifierStatusFormTest, EscapeClosesTheAlertAndLetsItBeRaisedAgain) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(alert, &escape);
     EXPECT_FALSE(alert->isVisible());
-    EXPECT_FALSE(form->session().state().BattAlertShown);
+    EXPECT_FALSE(session().state().BattAlertShown);
     ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
 }
 
@@ -167,7 +175,7 @@ TEST_F(RectifierStatusFormTest, ClockPanelsShowEveryDigitWithoutALayoutPass) {
     auto* time = form->findChild<QLabel*>("pnlTime");
     ASSERT_TRUE(date && time);
     const auto show = [&](const sim::RectifierRecord& r) {
-        form->session().dispatch({'R', QByteArray::fromStdString(r.data())});
+        session().dispatch({'R', QByteArray::fromStdString(r.data())});
         QApplication::processEvents();
     };
     sim::RectifierRecord r;

@@ -23,8 +23,8 @@ struct StatusLampsForm : ::testing::Test {
     void SetUp() override {
         qputenv("KALV_PORT_COM1", QByteArray::fromStdString(sim.devicePath()));
         sim.start();
-        form = std::make_unique<TMain_Form>(clock);
-        ASSERT_TRUE(form->session().comPort().open());
+        form = std::make_unique<TMain_Form>(session);
+        ASSERT_TRUE(session.comPort().open());
     }
     void TearDown() override {
         form.reset();
@@ -41,6 +41,7 @@ struct StatusLampsForm : ::testing::Test {
 
     sim::MonitorSimulator sim;
     FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
+    MonitorSession session{clock};
     std::unique_ptr<TMain_Form> form;
 };
 
