@@ -25,10 +25,10 @@ void paint(QLabel* label, Shade background, std::optional<Shade> font = std::nul
 } // namespace
 
 TBattDisch::TBattDisch(MonitorSession& session, QWidget* parent)
-    : SettingDialog(session, parent, logic_), ui_(std::make_unique<Ui::TBattDisch>()),
+    : SettingDialog(session, parent), ui_(std::make_unique<Ui::TBattDisch>()),
       Timer1(new QTimer(this)) {
     ui_->setupUi(this);
-    setUpForm();
+    setUpForm(logic_);
     Timer1->setInterval(1000);
     bindHandlers();
     session.setBattTestLoaded([this] { startTimer1(); });

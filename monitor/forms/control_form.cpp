@@ -7,9 +7,9 @@
 namespace kalv::monitor {
 
 TfrmSetControl::TfrmSetControl(MonitorSession& session, QWidget* parent)
-    : SettingDialog(session, parent, logic_), ui_(std::make_unique<Ui::TfrmSetControl>()) {
+    : SettingDialog(session, parent), ui_(std::make_unique<Ui::TfrmSetControl>()) {
     ui_->setupUi(this);
-    setUpForm();
+    setUpForm(logic_);
     // The state has run its handler by now; show what it enabled.
     connect(ui_->rgControl, &RadioGroupWidget::itemClicked, this, &TfrmSetControl::rgControlClick);
     bindButton("BitBtnOK", [this] { BitBtnOKClick(); });

@@ -13,12 +13,18 @@ void HistoryClear::rgInitialClick() {
         BitBtnOKEnabled = true;
 }
 
-void HistoryClear::BitBtnOKClick(MonitorState& s) {
+std::optional<QByteArray> HistoryClear::HistoryClearPayload() const {
     if (rgInitial.itemIndex == 0)
-        queueCommand(s, KindHistoryClear, QByteArrayLiteral("1"));
+        return QByteArrayLiteral("1");
+    return std::nullopt;
 }
 
-void HistoryClear::BitBtnICancelClick(MonitorState& s) {
+void HistoryClear::BitBtnOKClick(RequestSlot& s) {
+    if (const auto payload = HistoryClearPayload())
+        queueCommand(s, KindHistoryClear, *payload);
+}
+
+void HistoryClear::BitBtnICancelClick(RequestSlot& s) {
     returnToIdle(s);
 }
 

@@ -7,9 +7,9 @@
 namespace kalv::monitor {
 
 TfrmInitial::TfrmInitial(MonitorSession& session, QWidget* parent)
-    : SettingDialog(session, parent, logic_), ui_(std::make_unique<Ui::TfrmInitial>()) {
+    : SettingDialog(session, parent), ui_(std::make_unique<Ui::TfrmInitial>()) {
     ui_->setupUi(this);
-    setUpForm();
+    setUpForm(logic_);
     // The state has run its handler by now; show what it enabled.
     connect(ui_->rgInitial, &RadioGroupWidget::itemClicked, this, &TfrmInitial::rgInitialClick);
     bindButton("BitBtnOK", [this] { BitBtnOKClick(); });

@@ -7,10 +7,10 @@ namespace kalv::monitor {
 
 TForm1::TForm1(MonitorSession& session, QWidget* parent,
                std::function<NetworkDefaults()> factoryValues)
-    : SettingDialog(session, parent, logic_), logic_(std::move(factoryValues)),
+    : SettingDialog(session, parent), logic_(std::move(factoryValues)),
       ui_(std::make_unique<Ui::TForm1>()) {
     ui_->setupUi(this);
-    setUpForm();
+    setUpForm(logic_);
 }
 
 TForm1::~TForm1() = default;

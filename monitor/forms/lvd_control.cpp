@@ -13,14 +13,20 @@ void LvdControl::rgControlClick() {
         BitBtnOKEnabled = true;
 }
 
-void LvdControl::BitBtnOKClick(MonitorState& s) {
+std::optional<QByteArray> LvdControl::LvdControlPayload() const {
     if (rgControl.itemIndex == 0)
-        queueCommand(s, KindLvdOpen, QByteArrayLiteral("1"));
-    else if (rgControl.itemIndex == 1)
-        queueCommand(s, KindLvdOpen, QByteArrayLiteral("2"));
+        return QByteArrayLiteral("1");
+    if (rgControl.itemIndex == 1)
+        return QByteArrayLiteral("2");
+    return std::nullopt;
 }
 
-void LvdControl::BitBtnCancelClick(MonitorState& s) {
+void LvdControl::BitBtnOKClick(RequestSlot& s) {
+    if (const auto payload = LvdControlPayload())
+        queueCommand(s, KindLvdOpen, *payload);
+}
+
+void LvdControl::BitBtnCancelClick(RequestSlot& s) {
     returnToIdle(s);
 }
 

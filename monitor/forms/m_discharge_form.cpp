@@ -6,9 +6,9 @@
 namespace kalv::monitor {
 
 TfrmSetDisch::TfrmSetDisch(MonitorSession& session, QWidget* parent)
-    : SettingDialog(session, parent, logic_), ui_(std::make_unique<Ui::TfrmSetDisch>()) {
+    : SettingDialog(session, parent), ui_(std::make_unique<Ui::TfrmSetDisch>()) {
     ui_->setupUi(this);
-    setUpForm();
+    setUpForm(logic_);
 }
 
 TfrmSetDisch::~TfrmSetDisch() = default;

@@ -26,22 +26,28 @@ template <typename Widget> Widget* childNamed(QDialog& form, const QString& name
 
 } // namespace
 
-SettingDialog::SettingDialog(MonitorSession& session, QWidget* parent, SettingLogic& logic)
-    : QDialog(parent), session_(session), logic_(logic), binding_(new ControlBinding(this)) {}
+SettingDialog::SettingDialog(MonitorSession& session, QWidget* parent)
+    : QDialog(parent), session_(session), binding_(new ControlBinding(this)) {}
 
-void SettingDialog::setUpForm() {
+void SettingDialog::setUpForm(SettingLogic& logic) {
+    logic_ = &logic;
     applyFormLook(this);
     bindControls();
     bindButton("btnSetting", [this] { btnSettingClick(); });
     bindButton("btnSeletAll", [this] { btnSeletAllClick(); });
     bindButton("BitBtn3", [this] { BitBtn3Click(); });
     bindButton("btnExit", [this] { btnExitClick(); });
-    logic_.FormCreate(session_.state());
+    logic_->FormCreate(session_.state());
     push();
 }
 
+SettingLogic& SettingDialog::formLogic() {
+    Q_ASSERT(logic_); // set up by the form's constructor
+    return *logic_;
+}
+
 void SettingDialog::bindControls() {
-    for (const ControlEntry& entry : logic_.controls()) {
+    for (const ControlEntry& entry : logic_->controls()) {
         const QString& name = entry.name;
         if (auto* combo = std::get_if<ComboModel*>(&entry.model)) {
             if (auto* w = childNamed<QComboBox>(*this, name))
@@ -82,26 +88,26 @@ void SettingDialog::push() {
 }
 
 void SettingDialog::btnSettingClick() {
-    run([this] { return logic_.btnSettingClick(session_.state()); });
+    run([this] { return formLogic().btnSettingClick(session_.state()); });
 }
 
 void SettingDialog::btnSeletAllClick() {
-    logic_.btnSeletAllClick();
+    formLogic().btnSeletAllClick();
     push();
 }
 
 void SettingDialog::BitBtn3Click() {
-    logic_.BitBtn3Click(session_.state());
+    formLogic().BitBtn3Click(session_.state());
     push();
 }
 
 void SettingDialog::btnExitClick() {
-    logic_.btnExitClick(session_.state());
+    formLogic().btnExitClick(session_.state());
     close();
 }
 
 void SettingDialog::done(int result) {
-    logic_.FormClose(session_.state());
+    formLogic().FormClose(session_.state());
     QDialog::done(result);
 }
 

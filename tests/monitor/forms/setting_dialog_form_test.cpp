@@ -32,12 +32,12 @@ public:
 
 class EchoForm : public SettingDialog {
 public:
-    EchoForm(MonitorSession& session, QWidget* parent) : SettingDialog(session, parent, logic) {
+    EchoForm(MonitorSession& session, QWidget* parent) : SettingDialog(session, parent) {
         for (const char* name : {"btnSetting", "btnSeletAll", "btnExit"})
             (new QPushButton(QString::fromLatin1(name), this))->setObjectName(name);
         (new QLineEdit(this))->setObjectName("edValue");
         (new QCheckBox(this))->setObjectName("cbValue");
-        setUpForm();
+        setUpForm(logic);
     }
     template <typename T> T* child(const char* name) {
         return findChild<T*>(QString::fromLatin1(name));
