@@ -29,6 +29,7 @@ TBattDisch::TBattDisch(MonitorSession& session, QWidget* parent)
       Timer1(new QTimer(this)) {
     ui_->setupUi(this);
     setUpForm(logic_);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     bindHandlers();
     session.setBattTestLoaded([this] { startTimer1(); });

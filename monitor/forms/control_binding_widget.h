@@ -4,7 +4,9 @@
 // again after a handler changed them.
 #include "monitor/forms/setting_logic.h"
 
+#include <QDebug>
 #include <QObject>
+#include <QWidget>
 #include <functional>
 #include <vector>
 
@@ -16,6 +18,15 @@ class QLineEdit;
 namespace kalv::monitor {
 
 class RadioGroupWidget;
+
+// The control of a form that a logic names, of the kind it binds; a missing
+// one is reported as a warning and left unbound.
+template <typename Widget> Widget* namedChild(QWidget& form, const QString& name) {
+    auto* widget = form.findChild<Widget*>(name);
+    if (!widget)
+        qWarning().noquote() << form.objectName() << "has no control" << name << "of its kind";
+    return widget;
+}
 
 class ControlBinding : public QObject {
 public:

@@ -1,5 +1,6 @@
 #include "monitor/forms/date_controls_widget.h"
 
+#include "monitor/forms/control_binding_widget.h"
 #include "monitor/forms/eng_calendar_widget.h"
 #include "monitor/link/integer_text.h"
 
@@ -11,25 +12,43 @@
 
 namespace kalv::monitor {
 
-DateControlsBinding::DateControlsBinding(CalendarDate& date, QSpinBox* year, QComboBox* month,
-                                         TEngCalendar* calendar,
+DateControlsBinding::DateControlsBinding(CalendarDate& date, QWidget& form,
                                          std::function<void(const QString&)> report)
-    : QObject(month), date_(date), month_(month), calendar_(calendar), report_(std::move(report)) {
+    : QObject(&form), date_(date), report_(std::move(report)) {
+    for (const DateControlEntry& entry : date_.controls()) {
+        if (auto* spin = std::get_if<SpinModel*>(&entry.model)) {
+            if (auto* w = namedChild<QSpinBox>(form, entry.name))
+                bindSpin(**spin, w);
+        } else if (std::holds_alternative<ComboModel*>(entry.model)) {
+            if (auto* w = namedChild<QComboBox>(form, entry.name))
+                bindMonth(w);
+        } else if (auto* w = namedChild<TEngCalendar>(form, entry.name)) {
+            bindCalendar(w);
+        }
+    }
+    if (month_)
+        setMonthEditable(date_.cbMonthEditable);
+}
+
+void DateControlsBinding::bindMonth(QComboBox* month) {
+    month_ = month;
     month_->addItems(date_.cbMonth.items);
     connect(month_, &QComboBox::activated, this, [this](int index) {
         date_.cbMonth.setItemIndex(index);
         run([this] { return date_.cbMonthChange(); });
     });
-    setMonthEditable(date_.cbMonthEditable);
+}
+
+void DateControlsBinding::bindCalendar(TEngCalendar* calendar) {
+    calendar_ = calendar;
     connect(calendar_, &TEngCalendar::dayClicked, this,
             [this](int day) { date_.EngCalendar1.setDay(day); });
-    bindSpin(
-        date_.spinedtYear, year, [this] { run([this] { return date_.spinedtYearChange(); }); },
-        [this] { date_.spinedtYearExit(); });
 }
 
 void DateControlsBinding::setMonthEditable(bool editable) {
     date_.cbMonthEditable = editable;
+    if (!month_)
+        return;
     const QSignalBlocker block(month_);
     month_->setEditable(editable);
     month_->setInsertPolicy(QComboBox::NoInsert);
@@ -45,29 +64,30 @@ void DateControlsBinding::setMonthEditable(bool editable) {
     push();
 }
 
-void DateControlsBinding::spin(SpinModel& model, QSpinBox* widget, std::function<void()> leave) {
-    bindSpin(model, widget, {}, std::move(leave));
-}
-
-void DateControlsBinding::bindSpin(SpinModel& model, QSpinBox* widget,
-                                   std::function<void()> changed, std::function<void()> leave) {
+// The year runs the calendar synchronisation on each change; the other spin
+// edits only show their state again.
+void DateControlsBinding::bindSpin(SpinModel& model, QSpinBox* widget) {
+    const bool year = &model == &date_.spinedtYear;
+    if (year)
+        year_ = widget;
     widget->setRange(model.minValue, model.maxValue);
     widget->installEventFilter(this);
-    connect(widget, &QSpinBox::textChanged, this, [this, &model, changed](const QString& text) {
+    connect(widget, &QSpinBox::textChanged, this, [this, &model, year](const QString& text) {
         model.text = text;
-        if (changed)
-            changed();
+        if (year)
+            run([this] { return date_.spinedtYearChange(); });
         else
             push();
     });
-    spins_.push_back({&model, widget, std::move(leave)});
+    spins_.push_back({&model, widget});
 }
 
 bool DateControlsBinding::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         for (const BoundSpin& s : spins_)
             if (s.widget == watched) {
-                s.leave();
+                if (s.model->onExit)
+                    s.model->onExit();
                 s.model->applyRange();
                 push();
             }
@@ -90,12 +110,15 @@ void DateControlsBinding::push() {
             s.widget->setValue(*value);
         }
     }
-    const QSignalBlocker block(month_);
-    const ComboModel& month = date_.cbMonth;
-    month_->setCurrentIndex(month.hasItem() ? month.itemIndex : -1);
-    if (month_->isEditable() && month_->currentText() != month.text)
-        month_->setEditText(month.text);
-    calendar_->showMonth(date_.EngCalendar1);
+    if (month_) {
+        const QSignalBlocker block(month_);
+        const ComboModel& month = date_.cbMonth;
+        month_->setCurrentIndex(month.hasItem() ? month.itemIndex : -1);
+        if (month_->isEditable() && month_->currentText() != month.text)
+            month_->setEditText(month.text);
+    }
+    if (calendar_)
+        calendar_->showMonth(date_.EngCalendar1);
 }
 
 } // namespace kalv::monitor

@@ -1,8 +1,9 @@
 #pragma once
-// Ties the date controls shared by the clock and test-date forms (year spin
-// edit, month combo, calendar grid) and any further spin edit to their logic
-// states: the user's typing, arrows, picks and clicks go into the states and
-// run the form's handlers; push() shows the states again.
+// Ties the date controls of the clock and test-date forms to their logic
+// states, found by the names the logic declares (CalendarDate::controls()):
+// the year spin edit, the month combo, the calendar grid and any further spin
+// edit. The user's typing, arrows, picks and clicks go into the states and run
+// the form's handlers; push() shows the states again.
 #include "monitor/forms/calendar_date.h"
 #include "monitor/forms/spin_model.h"
 
@@ -15,6 +16,7 @@
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
+class QWidget;
 
 namespace kalv::monitor {
 
@@ -22,15 +24,15 @@ class TEngCalendar;
 
 class DateControlsBinding : public QObject {
 public:
-    // Errors of the handlers (a month that is not a number) go to `report`.
-    DateControlsBinding(CalendarDate& date, QSpinBox* year, QComboBox* month,
-                        TEngCalendar* calendar, std::function<void(const QString&)> report);
+    // Binds every control of the logic's table to the child of `form` of that
+    // name; errors of the handlers (a month that is not a number) go to `report`.
+    DateControlsBinding(CalendarDate& date, QWidget& form,
+                        std::function<void(const QString&)> report);
 
-    // A further spin edit: `leave` runs when the focus leaves it, before its
-    // range applies.
-    void spin(SpinModel& model, QSpinBox* widget, std::function<void()> leave);
     // The month combo as a pick-only list or an editable combo.
     void setMonthEditable(bool editable);
+    // The year edit, focused when the form opens (nullptr when the form has none).
+    QSpinBox* yearEdit() const { return year_; }
 
     void push();
 
@@ -38,19 +40,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void bindSpin(SpinModel& model, QSpinBox* widget, std::function<void()> changed,
-                  std::function<void()> leave);
+    void bindMonth(QComboBox* month);
+    void bindCalendar(TEngCalendar* calendar);
+    void bindSpin(SpinModel& model, QSpinBox* widget);
     void run(const std::function<std::optional<QString>()>& handler);
 
     CalendarDate& date_;
-    QComboBox* month_;
+    QSpinBox* year_ = nullptr;
+    QComboBox* month_ = nullptr;
     QLineEdit* typedEdit_ = nullptr; // the month's edit whose typing is bound
-    TEngCalendar* calendar_;
+    TEngCalendar* calendar_ = nullptr;
     std::function<void(const QString&)> report_;
     struct BoundSpin {
         SpinModel* model;
         QSpinBox* widget;
-        std::function<void()> leave;
     };
     std::vector<BoundSpin> spins_;
 };

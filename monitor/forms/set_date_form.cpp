@@ -41,12 +41,12 @@ void TfrmDataSetCheck::NoClick() {
 
 TfrmSetDate::TfrmSetDate(BattDischSet& batt, TfrmDataSetCheck& check, MonitorSession& session,
                          QWidget* parent)
-    : DateDialog(session, parent, logic_), batt_(batt), check_(check),
+    : DateDialog(session, parent), batt_(batt), check_(check),
       ui_(std::make_unique<Ui::TfrmSetDate>()) {
     ui_->setupUi(this);
     FormCreate();
     auto& u = *ui_;
-    bindDate({u.spinedtYear, u.cbMonth, u.EngCalendar1, u.Button1, u.btnDchTimeSet},
+    bindDate(logic_, {u.Button1, u.btnDchTimeSet},
              [this](const QString& error) { showError(this, error); });
     connect(u.bbtOK, &QPushButton::clicked, this, &TfrmSetDate::bbtOKClick);
 }

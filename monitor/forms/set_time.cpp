@@ -21,6 +21,12 @@ std::optional<QString> part(const QString& text, int width) {
 
 } // namespace
 
+SetTime::SetTime() {
+    declareSpin("spinedtHour", spinedtHour, [this] { spinedtHourExit(); });
+    declareSpin("spinedtMIn", spinedtMIn, [this] { spinedtMInExit(); });
+    declareSpin("spinedtSec", spinedtSec, [this] { spinedtSecExit(); });
+}
+
 void SetTime::FormCreate(MonitorState& s) {
     s.ClockPayload.clear();
     cbMonthEditable = false;

@@ -11,9 +11,11 @@ namespace kalv::monitor {
 
 class SetTime : public CalendarDate {
 public:
-    SpinModel spinedtHour{0, 23, {}};
-    SpinModel spinedtMIn{0, 59, {}};
-    SpinModel spinedtSec{0, 59, {}};
+    SetTime();
+
+    SpinModel spinedtHour{0, 23, {}, {}};
+    SpinModel spinedtMIn{0, 59, {}, {}};
+    SpinModel spinedtSec{0, 59, {}, {}};
 
     // Empties ClockPayload; makes cbMonth a pick-only list.
     void FormCreate(MonitorState& s);

@@ -9,22 +9,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace kalv::monitor {
-
-namespace {
-
-template <typename Widget> Widget* childNamed(QDialog& form, const QString& name) {
-    auto* widget = form.findChild<Widget*>(name);
-    if (!widget)
-        qWarning().noquote() << form.objectName() << "has no control" << name << "of its kind";
-    return widget;
-}
-
-} // namespace
 
 SettingDialog::SettingDialog(MonitorSession& session, QWidget* parent)
     : QDialog(parent), session_(session), binding_(new ControlBinding(this)) {}
@@ -50,19 +38,19 @@ void SettingDialog::bindControls() {
     for (const ControlEntry& entry : logic_->controls()) {
         const QString& name = entry.name;
         if (auto* combo = std::get_if<ComboModel*>(&entry.model)) {
-            if (auto* w = childNamed<QComboBox>(*this, name))
+            if (auto* w = namedChild<QComboBox>(*this, name))
                 binding_->combo(**combo, w);
         } else if (auto* check = std::get_if<CheckModel*>(&entry.model)) {
-            if (auto* w = childNamed<QCheckBox>(*this, name))
+            if (auto* w = namedChild<QCheckBox>(*this, name))
                 binding_->check(**check, w);
         } else if (auto* radio = std::get_if<RadioModel*>(&entry.model)) {
-            if (auto* w = childNamed<RadioGroupWidget>(*this, name))
+            if (auto* w = namedChild<RadioGroupWidget>(*this, name))
                 binding_->radio(**radio, w);
         } else if (auto* caption = std::get_if<QString*>(&entry.model)) {
-            if (auto* w = childNamed<QLabel>(*this, name))
+            if (auto* w = namedChild<QLabel>(*this, name))
                 binding_->label(**caption, w);
         } else if (auto* edit = std::get_if<EditModel*>(&entry.model)) {
-            if (auto* w = childNamed<QLineEdit>(*this, name))
+            if (auto* w = namedChild<QLineEdit>(*this, name))
                 binding_->edit(**edit, w);
         }
     }

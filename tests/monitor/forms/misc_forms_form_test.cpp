@@ -122,7 +122,7 @@ TEST_F(MiscForms, HistoryClearSendsOnlyAfterTheChoiceAndItsCloseBoxSendsNothing)
     withModal(child(*form, "Initial"), [&](QDialog& d) {
         auto* ok = child(d, "BitBtnOK");
         EXPECT_FALSE(ok->isEnabled());
-        child<RadioGroupWidget>(d, "rgInitial")->clickItem(0);
+        child(d, "rgInitial_0")->click();
         EXPECT_TRUE(ok->isEnabled());
         ok->click();
         EXPECT_FALSE(d.isVisible());
@@ -138,7 +138,7 @@ TEST_F(MiscForms, TheLvdControlFormOpensTheChosenDisconnect) {
     EXPECT_EQ(lvd->windowTitle(), "Battery LVD Control");
     withModal([lvd] { lvd->exec(); },
               [&](QDialog& d) {
-                  child<RadioGroupWidget>(d, "rgControl")->clickItem(1);
+                  child(d, "rgControl_1")->click();
                   child(d, "BitBtnOK")->click();
               });
     EXPECT_TRUE(logged());

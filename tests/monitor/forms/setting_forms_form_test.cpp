@@ -90,10 +90,9 @@ TEST_F(SettingForms, TypedTextHasNoChosenItemAndATickedBoxRefusesIt) {
         child(d, "btnSetting")->click();
         EXPECT_TRUE(child<QCheckBox>(d, "cbFL")->isChecked());
         // ON after OFF keeps the "OFF" text, which then does not convert.
-        auto* limit = child<RadioGroupWidget>(d, "rgCH_Limit");
-        limit->clickItem(0);
+        child(d, "rgCH_Limit_0")->click();
         EXPECT_EQ(child<QComboBox>(d, "cbCHLimit")->currentText(), "OFF");
-        limit->clickItem(1);
+        child(d, "rgCH_Limit_1")->click();
         child(d, "btnSetting")->click();
     });
     ASSERT_EQ(boxes.size(), 2u);
@@ -127,10 +126,10 @@ TEST_F(SettingForms, AlarmFormFollowsTheShelfRuleAndSendsItsPayload) {
         auto* rm1 = child<RadioGroupWidget>(d, "rgRM1");
         EXPECT_EQ(rm1->itemIndex(), 0);
         EXPECT_EQ(child<RadioGroupWidget>(d, "rgBR1")->itemIndex(), 0);
-        child<RadioGroupWidget>(d, "rgAC1")->clickItem(1);
+        child(d, "rgAC1_1")->click();
         EXPECT_EQ(rm1->itemIndex(), 1);
         EXPECT_FALSE(rm1->isEnabled());
-        child<RadioGroupWidget>(d, "rgAC1")->clickItem(0);
+        child(d, "rgAC1_0")->click();
         EXPECT_TRUE(rm1->isEnabled());
         EXPECT_EQ(rm1->itemIndex(), 1);
         child(d, "BitBtn3")->click();

@@ -1,5 +1,5 @@
-// Every control name that a status decoder or a setting form's table emits
-// is a control of its .ui file (of the kind the table binds it to).
+// Every control name that a status decoder or a form's table emits is a
+// control of its .ui file (of the kind the table binds it to).
 #include "monitor/forms/alarm_setting.h"
 #include "monitor/forms/batt_disch_set.h"
 #include "monitor/forms/calibration_setting.h"
@@ -8,6 +8,8 @@
 #include "monitor/forms/initial_charge.h"
 #include "monitor/forms/lvd_control.h"
 #include "monitor/forms/network_setting.h"
+#include "monitor/forms/set_date.h"
+#include "monitor/forms/set_time.h"
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/rectifier_status.h"
 #include "tools/sim/alarm_unit_records.h"
@@ -93,6 +95,14 @@ std::set<QString> decodedNames() {
     return names;
 }
 
+QString classOf(const DateControlEntry& entry) {
+    if (std::holds_alternative<SpinModel*>(entry.model))
+        return "QSpinBox";
+    if (std::holds_alternative<ComboModel*>(entry.model))
+        return "QComboBox";
+    return "kalv::monitor::TEngCalendar";
+}
+
 QString classOf(const ControlEntry& entry) {
     if (std::holds_alternative<ComboModel*>(entry.model))
         return "QComboBox";
@@ -105,10 +115,10 @@ QString classOf(const ControlEntry& entry) {
     return "QLabel";
 }
 
-void expectTableInUi(const SettingLogic& logic, const QString& uiFile) {
+template <typename Logic> void expectTableInUi(const Logic& logic, const QString& uiFile) {
     const auto widgets = widgetsOf(uiFile);
     EXPECT_FALSE(logic.controls().empty());
-    for (const ControlEntry& entry : logic.controls()) {
+    for (const auto& entry : logic.controls()) {
         const auto it = widgets.find(entry.name);
         ASSERT_NE(it, widgets.end()) << uiFile.toStdString() << ": " << entry.name.toStdString();
         EXPECT_EQ(it->second, classOf(entry)) << entry.name.toStdString();
@@ -135,4 +145,11 @@ TEST(ControlNames, EveryControlOfASettingFormsTableIsInItsUi) {
                     "monitor/forms/ip_setting_form.ui");
     expectTableInUi(InitialCharge{}, "monitor/forms/m_discharge_form.ui");
     expectTableInUi(BattDischSet{}, "monitor/forms/batt_disch_form.ui");
+}
+
+TEST(ControlNames, EveryControlOfADateFormsTableIsInItsUi) {
+    const SetTime clock;
+    EXPECT_EQ(clock.controls().size(), 6u); // year, month, calendar, hour, minute, second
+    expectTableInUi(clock, "monitor/forms/set_time_form.ui");
+    expectTableInUi(SetDate{}, "monitor/forms/set_date_form.ui");
 }
