@@ -21,8 +21,6 @@ public:
            std::function<NetworkDefaults()> factoryValues = storedNetworkDefaults);
     ~TForm1() override;
 
-    NetworkSetting& logic() { return logic_; }
-
 private:
     NetworkSetting logic_;
     std::unique_ptr<Ui::TForm1> ui_;

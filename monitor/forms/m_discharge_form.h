@@ -18,8 +18,6 @@ public:
     TfrmSetDisch(MonitorSession& session, QWidget* parent);
     ~TfrmSetDisch() override;
 
-    InitialCharge& logic() { return logic_; }
-
     // Bound to no control: would return the scheduler to idle without closing.
     void BitBtnCancelClick();
 

@@ -25,10 +25,6 @@ void TfrmDataSetCheck::ask(const QString& question) {
     exec();
 }
 
-QString TfrmDataSetCheck::message() const {
-    return ui_->lbMessage->text();
-}
-
 void TfrmDataSetCheck::btnSetClick() {
     logic_.btnSetClick(batt_);
     accept();

@@ -36,14 +36,6 @@ TfrmShow::TfrmShow(MonitorSession& session, QWidget* parent)
 
 TfrmShow::~TfrmShow() = default;
 
-QString TfrmShow::message() const {
-    return ui_->lbMessage->text();
-}
-
-QString TfrmShow::message2() const {
-    return ui_->lbMessage2->text();
-}
-
 void TfrmShow::showAlert(const BattAlert& alert) {
     resize(alert.width, height());
     ui_->lbMessage->setText(alert.message);

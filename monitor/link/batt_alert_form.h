@@ -23,8 +23,6 @@ public:
 
     // Sets the width and the two messages, then shows the window without waiting.
     void showAlert(const BattAlert& alert);
-    QString message() const;
-    QString message2() const;
 
     void FormClose();
 

@@ -13,7 +13,6 @@
 //   session.pause();                     // RequestKind 20 before a modal dialog opens
 //   session.returnToIdle();              // Exit and Cancel of a dialog
 //   session.returnToIdleIfPaused();      // a dialog's close handler
-//   session.requestIdle();               // the slot holds nothing (kind 0)
 //   session.startTimer1(); session.stopTimer1(); session.timer1Active();
 //   session.connected();                 // port open and Timer1 running
 //   session.setHistoryStep(step);        // runs at each send tick of kind 18
@@ -90,7 +89,6 @@ public:
     void pause();
     void returnToIdle();
     void returnToIdleIfPaused();
-    bool requestIdle() const { return state_.RequestKind == KindIdle; }
     void startTimer1();
     void stopTimer1();
     bool timer1Active() const;

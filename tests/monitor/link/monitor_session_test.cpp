@@ -87,7 +87,7 @@ TEST_F(MonitorSessionTest, RepliesReachTheLogTheHooksAndTheHandlersOfLaterForms)
     receive('O', "1");
     ASSERT_EQ(view.logs.size(), 1u);
     EXPECT_EQ(view.logs[0], "Setting Sucess! <<---" + dateTimeToStr(clock.now()));
-    EXPECT_TRUE(session.requestIdle());
+    EXPECT_EQ(session.state().RequestKind, KindIdle);
 
     int loaded = 0;
     session.setBattTestLoaded([&] { ++loaded; });
@@ -104,7 +104,7 @@ TEST_F(MonitorSessionTest, RepliesReachTheLogTheHooksAndTheHandlersOfLaterForms)
 TEST_F(MonitorSessionTest, QueueRefusalsAndClosedPortSendsGoThroughTheView) {
     EXPECT_FALSE(session.queue(KindCharger, QByteArray("a\x03") + "b"));
     ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_TRUE(session.requestIdle());
+    EXPECT_EQ(session.state().RequestKind, KindIdle);
 
     int steps = 0;
     session.setHistoryStep([&] { ++steps; });
@@ -116,7 +116,7 @@ TEST_F(MonitorSessionTest, QueueRefusalsAndClosedPortSendsGoThroughTheView) {
     session.Timer1Timer(); // the port is closed: dropped with one log line
     ASSERT_FALSE(view.logs.empty());
     EXPECT_EQ(view.logs.back(), "Port closed: the 'N' command was not sent.");
-    EXPECT_TRUE(session.requestIdle());
+    EXPECT_EQ(session.state().RequestKind, KindIdle);
     EXPECT_FALSE(session.sendFrame("H001"));
     EXPECT_FALSE(session.connected());
 }

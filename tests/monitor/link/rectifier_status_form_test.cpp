@@ -131,8 +131,8 @@ TEST_F(RectifierStatusFormTest, DueTestRaisesTheAlertOnceUntilItsWindowCloses) {
     sim.addStream({'R', r.data(), 100});
     TfrmShow* alert = form->forms().frmShow;
     ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
-    EXPECT_EQ(alert->message(), "Batt Disch Test Due on 2027-03-15");
-    EXPECT_EQ(alert->message2(), "");
+    EXPECT_EQ(alert->findChild<QLabel*>("lbMessage")->text(), "Batt Disch Test Due on 2027-03-15");
+    EXPECT_EQ(alert->findChild<QLabel*>("lbMessage2")->text(), "");
     EXPECT_TRUE(session().state().BattAlertShown);
     EXPECT_TRUE(alert->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(alert->windowTitle(), "Battery Alert");
