@@ -21,8 +21,23 @@ enum RecordType : std::uint8_t {
     ExtendedLinear = 0x04,
 };
 
+// Older tools close a HEX file with one end-of-file byte (Ctrl-Z).
+constexpr char kEndOfFileMark = 0x1A;
+
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The text without one end-of-file byte that stands last but for blanks and
+// line ends, on a line of its own or straight after the last record. Any
+// other byte of that kind stays and refuses its line.
+QByteArrayView withoutEndOfFileMark(QByteArrayView text) {
+    qsizetype end = text.size();
+    while (end > 0 && isBlank(text[end - 1]))
+        --end;
+    if (end > 0 && text[end - 1] == kEndOfFileMark)
+        return text.first(end - 1);
+    return text;
 }
 
 // Parses the lines of one file into a scratch image.
@@ -124,6 +139,7 @@ private:
 
 HexLoadResult ParseHexImage(QByteArrayView text, FirmwareImage& image) {
     HexParser parser(image.dwImageBase);
+    text = withoutEndOfFileMark(text);
     while (!text.isEmpty() && !parser.failed()) {
         const qsizetype end = text.indexOf('\n');
         const qsizetype take = end < 0 ? text.size() : end + 1;

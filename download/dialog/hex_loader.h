@@ -5,7 +5,8 @@
 // count asks for, the record checksum); data (00), extended segment (02) and
 // extended linear (04) address records are applied, other types ignored. The
 // file must hold at least one end-of-file record (01); records after it are
-// read like the others, so that joined files load whole.
+// read like the others, so that joined files load whole. One end-of-file byte
+// (0x1A) as the last character but for line ends is passed over.
 // Records wholly below the image base are skipped; one that straddles the base
 // or reaches past the 512 KB window refuses the file. A refused file leaves
 // the caller's image untouched.

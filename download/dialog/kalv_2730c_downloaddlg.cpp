@@ -3,6 +3,7 @@
 #include "download/dialog/aboutdlg.h"
 #include "download/dialog/firmwaredlg.h"
 #include "download/dialog/link_choice.h"
+#include "download/link/ip_address_validator.h"
 #include "download/pages/alarmdlg.h"
 #include "download/pages/configdlg.h"
 #include "download/pages/parameterdlg.h"
@@ -13,7 +14,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
 
@@ -39,8 +39,7 @@ CKALV_2730C_DownloadDlg::CKALV_2730C_DownloadDlg(PortLister lister, QWidget* par
     });
     connect(ui_->comboComPort, &QComboBox::currentIndexChanged, this,
             &CKALV_2730C_DownloadDlg::OnCbnSelchangeComPort);
-    ui_->editDeviceIp->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[0-9]{0,3}(\\.[0-9]{0,3}){0,3}$")), this));
+    ui_->editDeviceIp->setValidator(new IpAddressValidator(this));
     connect(ui_->editDeviceIp, &QLineEdit::textChanged, this,
             &CKALV_2730C_DownloadDlg::OnIpnFieldchangedDeviceIp);
     connect(ui_->tabMain, &QTabWidget::currentChanged, this, [this](int index) {

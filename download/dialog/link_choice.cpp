@@ -1,6 +1,7 @@
 #include "download/dialog/link_choice.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace kalv::download {
 
@@ -39,24 +40,42 @@ int ComNumberFromEntry(const QString& entry) {
     return n;
 }
 
+namespace {
+
+// One field of an address: digits only, 0 to 255; a blank field is 0.
+std::optional<unsigned> octetValue(QStringView field) {
+    unsigned value = 0;
+    for (QChar c : field) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + unsigned(c.unicode() - '0');
+        if (value > 255)
+            return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
 std::optional<std::uint32_t> ParseIpAddress(const QString& text) {
     const QStringList fields = text.trimmed().split(QLatin1Char('.'));
     if (fields.size() > 4)
         return std::nullopt;
     std::uint32_t address = 0;
     for (int i = 0; i < 4; ++i) {
-        unsigned value = 0;
-        if (i < fields.size()) {
-            const QString f = fields[i].trimmed();
-            for (QChar c : f) {
-                if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                    return std::nullopt;
-                value = std::min(255u, value * 10 + unsigned(c.unicode() - '0'));
-            }
-        }
-        address = address << 8 | value;
+        const auto value = i < fields.size() ? octetValue(fields[i].trimmed()) : 0u;
+        if (!value)
+            return std::nullopt;
+        address = address << 8 | *value;
     }
     return address;
+}
+
+bool IsIpAddressEntry(const QString& text) {
+    const QStringList fields = text.split(QLatin1Char('.'));
+    return fields.size() <= 4 && std::all_of(fields.begin(), fields.end(), [](const QString& f) {
+               return f.size() <= 3 && octetValue(f).has_value();
+           });
 }
 
 QString FormatIpAddress(std::uint32_t a) {

@@ -40,10 +40,13 @@ std::optional<QString> ComEntryFromFriendlyName(const QString& friendlyName);
 // characters, up to the first non-digit; 0 without digits.
 int ComNumberFromEntry(const QString& entry);
 
-// Dotted IPv4 text: up to four fields, a blank or missing field counts as 0,
-// a field above 255 as 255. nullopt for anything but digits and dots or more
-// than four fields.
+// Dotted IPv4 text: up to four fields, each 0 to 255; a blank or missing
+// field counts as 0. nullopt for a field above 255, anything but digits and
+// dots, or more than four fields.
 std::optional<std::uint32_t> ParseIpAddress(const QString& text);
+// What an address field takes as it is typed: up to four fields of at most
+// three digits, each 0 to 255 (a field may still be blank).
+bool IsIpAddressEntry(const QString& text);
 QString FormatIpAddress(std::uint32_t address);
 
 // Enable states of the main dialog's link controls for a busy state and the

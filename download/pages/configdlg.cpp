@@ -1,6 +1,7 @@
 #include "download/pages/configdlg.h"
 
 #include "download/dialog/link_choice.h"
+#include "download/link/ip_address_validator.h"
 #include "download/pages/config_controls.h"
 #include "download/pages/config_session.h"
 #include "platform/message_box.h"
@@ -24,11 +25,6 @@ public:
         return Acceptable;
     }
 };
-
-QValidator* addressValidator(QObject* parent) {
-    return new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[0-9]{0,3}(\\.[0-9]{0,3}){0,3}$")), parent);
-}
 
 } // namespace
 
@@ -60,14 +56,16 @@ void CConfigDlg::bindControls() {
         QWidget* control = findChild<QWidget*>(QString::fromStdString(name));
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             if (name.rfind("ip", 0) == 0)
-                edit->setValidator(addressValidator(edit));
+                edit->setValidator(new IpAddressValidator(edit));
             connect(edit, &QLineEdit::textChanged, this, [this, edit] { handInput(edit); });
         } else if (auto* box = qobject_cast<QAbstractButton*>(control)) {
             connect(box, &QAbstractButton::toggled, this, [this, box] { handInput(box); });
         }
         handInput(control);
     }
-    connect(ui_->chkDhcp, &QCheckBox::clicked, this, &CConfigDlg::OnBnClickedDhcp);
+    // Every change of the box's state (mouse, keys, assistive technology)
+    // applies the rule, not only a click.
+    connect(ui_->chkDhcp, &QCheckBox::toggled, this, &CConfigDlg::OnBnClickedDhcp);
     connect(ui_->btnReadConfig, &QPushButton::clicked, this, &CConfigDlg::OnBnClickedReadConfig);
     connect(ui_->btnWriteConfig, &QPushButton::clicked, this, &CConfigDlg::OnBnClickedWriteConfig);
 }

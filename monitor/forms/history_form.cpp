@@ -96,6 +96,11 @@ TfrmHistory::TfrmHistory(MonitorSession& session, QWidget* parent,
         if (self)
             self->History_Display(reply);
     });
+    // A form that was closed meanwhile has nothing left to show.
+    session_.setHistoryView([self](const HistoryEffects& effects) {
+        if (self && self->isVisible())
+            self->apply(effects);
+    });
     FormCreate();
     FormActivate();
 }

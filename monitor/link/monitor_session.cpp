@@ -1,6 +1,7 @@
 #include "monitor/link/monitor_session.h"
 
 #include "monitor/link/alarm_unit_decoder.h"
+#include "monitor/link/history_download.h"
 #include "monitor/link/rectifier_status.h"
 #include "monitor/link/serial_frame.h"
 #include "platform/com_port.h"
@@ -138,6 +139,22 @@ void MonitorSession::onLinkLost(const QString& message) {
     state_.resetReceive();
     log(QStringLiteral("Link lost, port closed: ") + message);
     view().linkChanged();
+    endHistoryDownload();
+}
+
+// A download that the lost link ended is shown once the port's error signal
+// has returned, so that its box does not run inside the port's handler.
+void MonitorSession::endHistoryDownload() {
+    HistoryEffects ended = History_linkLost(state_);
+    if (!ended.box)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, ended = std::move(ended)] {
+            if (historyView_)
+                historyView_(ended);
+        },
+        Qt::QueuedConnection);
 }
 
 bool MonitorSession::queue(std::uint8_t kind, const QByteArray& payload) {

@@ -16,6 +16,7 @@
 //   session.startTimer1(); session.stopTimer1(); session.timer1Active();
 //   session.connected();                 // port open and Timer1 running
 //   session.setHistoryStep(step);        // runs at each send tick of kind 18
+//   session.setHistoryView(show);        // shows how a lost link ended the download
 //   session.sendFrame("H001");           // frames and writes a payload; false when closed
 //   session.setReplyHandler('H', h);     // takes the replies of a letter
 //   session.reportRecordError('H', e);   // the one warning line of a record that
@@ -39,6 +40,8 @@ class ComPort;
 }
 
 namespace kalv::monitor {
+
+struct HistoryEffects;
 
 // What the session shows through its view (the main form).
 class MonitorView {
@@ -97,6 +100,9 @@ public:
     bool sendFrame(const QByteArray& payload) { return SendFrame(payload); }
     void setReplyHandler(char letter, ReplyHandler handler);
     void setHistoryStep(std::function<void()> step) { historyStep_ = std::move(step); }
+    void setHistoryView(std::function<void(const HistoryEffects&)> show) {
+        historyView_ = std::move(show);
+    }
     void setBattTestLoaded(std::function<void()> hook) { battTestLoaded_ = std::move(hook); }
     void reportRecordError(char letter, const QString& error) const;
     // The receive path of one chunk (the port's after-read event).
@@ -124,6 +130,7 @@ private:
     void ComPort11RxChar();
     void showRecord(char letter, const RecordView& record);
     void onLinkLost(const QString& message);
+    void endHistoryDownload();
     bool SendFrame(const QByteArray& payload) override;
     void History_polling() override;
 
@@ -134,6 +141,7 @@ private:
     ComPort* ComPort11;
     QTimer* Timer1;
     std::function<void()> historyStep_;
+    std::function<void(const HistoryEffects&)> historyView_;
     std::function<void()> battTestLoaded_;
 };
 

@@ -194,6 +194,25 @@ TEST_F(DownloadDialogTest, DeviceAddressComesFromTheSettingAndFollowsTheControl)
     EXPECT_EQ(DlgUi(&dlg).editDeviceIp->text(), CKALV_2730C_DownloadDlg::kDefaultDeviceAddress);
 }
 
+TEST_F(DownloadDialogTest, AddressFieldsTakeOnlyZeroTo255InEachField) {
+    // A stored address with an octet above 255 is invalid: the default is shown.
+    Settings().setDeviceAddress(QStringLiteral("10.1.2.300"));
+    CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{}; });
+    QLineEdit* deviceIp = DlgUi(&dlg).editDeviceIp;
+    EXPECT_EQ(deviceIp->text(), CKALV_2730C_DownloadDlg::kDefaultDeviceAddress);
+    EXPECT_EQ(g_dwDeviceIp, 0xC0A80064u);
+
+    // A keystroke that would make a field above 255 is refused, not turned into 255.
+    QLineEdit* manager = dlg.configPage().findChild<QLineEdit*>(QStringLiteral("ipManager1"));
+    ASSERT_TRUE(manager);
+    for (QLineEdit* field : {deviceIp, manager}) {
+        field->clear();
+        QTest::keyClicks(field, "10.256.1.2999");
+        EXPECT_EQ(field->text(), "10.25.1.29") << field->objectName().toStdString();
+    }
+    EXPECT_EQ(g_dwDeviceIp, 0x0A19011Du);
+}
+
 TEST_F(DownloadDialogTest, BusyDisablesTheLinkAndRefusesTabChangesUntilIdle) {
     CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{port("A (COM1)")}; });
     DlgUi ui(&dlg);

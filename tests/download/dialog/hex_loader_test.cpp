@@ -202,6 +202,44 @@ TEST(HexLoader, FileAndTextTakeTheSamePath) {
     EXPECT_EQ(parse(overlong, image).line, 2);
 }
 
+TEST(HexLoader, OneTrailingEndOfFileByteLoadsAsTheFileWithoutIt) {
+    const std::string body = records(0x4000, pattern(300, 12), 16);
+    const std::string endNoLineEnd = kEnd.substr(0, kEnd.size() - 2);
+    FirmwareImage plain;
+    ASSERT_EQ(parse(body + kEnd, plain).code, HexLoadOk);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"on a line of its own", body + kEnd + "\x1A"},
+        {"on a line of its own, then CR LF", body + kEnd + "\x1A\r\n"},
+        {"after a blank line, then LF", body + kEnd + "\r\n\x1A\n"},
+        {"straight after the end record's checksum", body + endNoLineEnd + "\x1A"},
+        {"straight after the checksum, then CR LF", body + endNoLineEnd + "\x1A\r\n"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("old.hex"));
+    for (const auto& c : cases) {
+        FirmwareImage image;
+        const auto result = parse(c.text, image);
+        ASSERT_EQ(result.code, HexLoadOk) << c.what << " (line " << result.line << ")";
+        EXPECT_EQ(image.dwImageSize, plain.dwImageSize) << c.what;
+        EXPECT_EQ(image.wImageCrc, plain.wImageCrc) << c.what;
+        EXPECT_TRUE(image.ImageBuffer == plain.ImageBuffer) << c.what;
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.text.data(), qint64(c.text.size()));
+        }
+        FirmwareImage fromFile;
+        EXPECT_EQ(LoadHexImage(path, fromFile).code, HexLoadOk) << c.what;
+        EXPECT_EQ(HexLoadText({HexLoadOk, 0}, fromFile), HexLoadText({HexLoadOk, 0}, plain))
+            << c.what;
+    }
+}
+
 TEST(HexLoader, FileWithoutDataInTheWindowGivesAnEmptyImage) {
     FirmwareImage image;
     ASSERT_EQ(parse(dataRec(0x1000, {1, 2, 3}) + kEnd, image).code, HexLoadOk);
@@ -243,6 +281,17 @@ TEST(HexLoader, RefusedFilesNameTheLineAndKeepThePreviousImage) {
         {"a line longer than any record", good + ":" + std::string(600, '0') + "\r\n" + kEnd, 2},
         {"no end record (a cut file)", good, 0},
         {"a damaged record after the end record", good + kEnd + ":0140100042\r\n", 3},
+        {"text after the end record", good + kEnd + "END\r\n", 3},
+        {"text before a trailing 0x1A", good + kEnd + "x\x1A", 3},
+        {"two 0x1A on one line", good + kEnd + "\x1A\x1A\r\n", 3},
+        {"two 0x1A on two lines", good + kEnd + "\x1A\r\n\x1A\r\n", 3},
+        {"0x1A followed by more records", good + kEnd + "\x1A\r\n" + kEnd, 3},
+        {"0x1A before the end record", good + "\x1A\r\n" + kEnd, 2},
+        {"0x1A inside the last record",
+         good + ":00000001\x1A"
+                "FF\r\n",
+         2},
+        {"0x1A but no end record", good + "\x1A\r\n", 0},
     };
     for (const auto& c : cases) {
         const auto result = parse(c.text, image);

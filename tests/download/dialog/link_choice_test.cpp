@@ -29,10 +29,28 @@ TEST(LinkChoice, IpAddressFieldsBlankCountAsZero) {
     EXPECT_EQ(ParseIpAddress("192.168.0.100"), 0xC0A80064u);
     EXPECT_EQ(ParseIpAddress("10..1."), 0x0A000100u);
     EXPECT_EQ(ParseIpAddress(""), 0u);
-    EXPECT_EQ(ParseIpAddress("300.1.1.1"), 0xFF010101u);
+    EXPECT_EQ(ParseIpAddress("255.255.255.255"), 0xFFFFFFFFu);
+    EXPECT_EQ(ParseIpAddress("300.1.1.1"), std::nullopt);
+    EXPECT_EQ(ParseIpAddress("1.2.3.256"), std::nullopt);
+    EXPECT_EQ(ParseIpAddress("1.2.3.99999999999"), std::nullopt);
     EXPECT_EQ(ParseIpAddress("1.2.3.4.5"), std::nullopt);
     EXPECT_EQ(ParseIpAddress("1.2.x.4"), std::nullopt);
     EXPECT_EQ(FormatIpAddress(0xC0A80064u), "192.168.0.100");
+}
+
+TEST(LinkChoice, AnAddressEntryTakesOnlyZeroTo255InEachField) {
+    struct Case {
+        const char* text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"", true},           {"1", true},         {"192.168.", true},  {"255.255.255.255", true},
+        {"0.0.0.0", true},    {"10..1.", true},    {"256", false},      {"1.2.3.300", false},
+        {"999.1.1.1", false}, {"0255", false},     {"1.2.3.4.", false}, {"1.2.3.4.5", false},
+        {"1.2.x.4", false},   {" 1.2.3.4", false}, {"-1.2.3.4", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsIpAddressEntry(c.text), c.taken) << c.text;
 }
 
 TEST(LinkChoice, LinkControlsFollowTheBusyStateAndTheRadio) {

@@ -4,12 +4,16 @@
 #include "download/pages/configdlg.h"
 
 #include "tests/download/pages/config_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kalv::download;
@@ -80,6 +84,39 @@ TEST(ConfigPage, ARecordFillsTheControlsAndDhcpDisablesTheAddresses) {
     QTest::mouseClick(control<QAbstractButton>(page, "chkDhcp"), Qt::LeftButton);
     EXPECT_TRUE(ip->isEnabled());
     EXPECT_EQ(workerView(page), page.ControlValues());
+}
+
+TEST(ConfigPage, DhcpRuleFollowsTheBoxHoweverTheUserChangesIt) {
+    using Change = std::function<void(QAbstractButton*)>;
+    const auto accessible = [](const QString& action) {
+        return [action](QAbstractButton* box) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+            ASSERT_TRUE(face && face->actionInterface());
+            // A check box offers the toggle; a press is still carried out.
+            EXPECT_TRUE(face->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::toggleAction()));
+            face->actionInterface()->doAction(action);
+        };
+    };
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"mouse", [](QAbstractButton* box) { QTest::mouseClick(box, Qt::LeftButton); }},
+        {"space key", [](QAbstractButton* box) { QTest::keyClick(box, Qt::Key_Space); }},
+        {"accessible toggle", accessible(QAccessibleActionInterface::toggleAction())},
+        {"accessible press", accessible(QAccessibleActionInterface::pressAction())},
+    };
+    for (const auto& [how, change] : changes) {
+        CConfigDlg page;
+        auto* box = control<QAbstractButton>(page, "chkDhcp");
+        for (const bool dhcp : {true, false}) {
+            change(box);
+            // A press is animated: the click follows on a timer.
+            ASSERT_TRUE(kalv::test::waitFor([&] { return box->isChecked() == dhcp; })) << how;
+            for (const char* name : {"ipAddress", "ipSubnetMask", "ipGateway"})
+                EXPECT_EQ(control<QLineEdit>(page, name)->isEnabled(), !dhcp) << how << " " << name;
+            EXPECT_TRUE(control<QLineEdit>(page, "ipNotifyServer")->isEnabled()) << how;
+            EXPECT_EQ(workerView(page).dhcp, dhcp) << how;
+        }
+    }
 }
 
 TEST(ConfigPage, ClearFieldsEmptiesThePage) {

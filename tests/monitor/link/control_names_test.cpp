@@ -12,13 +12,11 @@
 #include "monitor/forms/set_time.h"
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/rectifier_status.h"
+#include "tests/support/form_widgets.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/rectifier_record.h"
 
 #include <QDir>
-#include <QFile>
-#include <QXmlStreamReader>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -27,27 +25,12 @@ using namespace kalv::monitor;
 
 namespace {
 
-const QDir kSourceRoot(
-    QString::fromStdString(std::filesystem::path(__FILE__).parent_path().string() + "/../../.."));
-
-// The widgets of a .ui file: name to class.
-std::map<QString, QString> widgetsOf(const QString& uiFile) {
-    std::map<QString, QString> widgets;
-    QFile file(kSourceRoot.filePath(uiFile));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << uiFile.toStdString();
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"widget")
-            widgets[xml.attributes().value("name").toString()] =
-                xml.attributes().value("class").toString();
-    EXPECT_FALSE(xml.hasError()) << uiFile.toStdString();
-    return widgets;
-}
+using kalv::test::widgetsOf;
 
 // The main form and the sheets, boxes and lamps placed on it.
 std::map<QString, QString> mainFormWidgets() {
     std::map<QString, QString> all;
-    const QDir link(kSourceRoot.filePath("monitor/link"));
+    const QDir link(kalv::test::sourceRoot().filePath("monitor/link"));
     for (const QString& ui : link.entryList({"*.ui"}))
         if (ui != "com_port_form.ui" && ui != "batt_alert_form.ui")
             all.merge(widgetsOf("monitor/link/" + ui));
