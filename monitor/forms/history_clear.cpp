@@ -14,9 +14,7 @@ void HistoryClear::rgInitialClick() {
 }
 
 std::optional<QByteArray> HistoryClear::HistoryClearPayload() const {
-    if (rgInitial.itemIndex == 0)
-        return QByteArrayLiteral("1");
-    return std::nullopt;
+    return rgInitial.chosenNumber(); // "1" for the one item, "Are you sure?"
 }
 
 void HistoryClear::BitBtnOKClick(RequestSlot& s) {

@@ -14,11 +14,7 @@ void LvdControl::rgControlClick() {
 }
 
 std::optional<QByteArray> LvdControl::LvdControlPayload() const {
-    if (rgControl.itemIndex == 0)
-        return QByteArrayLiteral("1");
-    if (rgControl.itemIndex == 1)
-        return QByteArrayLiteral("2");
-    return std::nullopt;
+    return rgControl.chosenNumber(); // "1" for LVD1, "2" for LVD2
 }
 
 void LvdControl::BitBtnOKClick(RequestSlot& s) {
