@@ -14,9 +14,9 @@ namespace kalv::monitor {
 
 // Decodes one record's data. Writes the cached device state (and the blink
 // counter and alert flag) of `s`; the battery-1 temperature stays blank while
-// the alarm bits record has its lamp grey. Never throws: a field that does not
-// convert ends the decoding there (in the head, the battery tail is left out
-// too) and is reported in the result's error.
+// the alarm bits record has its lamp grey. A field that does not convert ends
+// the decoding there (in the head, the battery tail is left out too) and is
+// reported in the result's error.
 RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s);
 
 } // namespace kalv::monitor

@@ -79,6 +79,7 @@ TEST_P(SettingsSim, AnswersVersionReadAndWriteFromItsRecord) {
     Bytes record = defaultConfigRecord();
     record.back() = 0x07;
     Bytes write{0x01, 0x23, 0, std::uint8_t(record.size())};
+    write.reserve(write.size() + record.size());
     write.insert(write.end(), record.begin(), record.end());
     client.send(write);
     client.send({0x01, 0x22});

@@ -31,6 +31,7 @@ Bytes bytesOf(const QByteArray& a) {
 // The record that the given description bytes start (everything else zero).
 Bytes recordWithDescription(const Bytes& description) {
     Bytes record{std::uint8_t(description.size())};
+    record.reserve(description.size() + kConfigFixedBytes);
     record.insert(record.end(), description.begin(), description.end());
     record.resize(record.size() + kConfigFixedBytes - 1, 0);
     return record;

@@ -30,6 +30,7 @@ Bytes versionReply(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t 
 
 Bytes readReply(const Bytes& record, std::size_t announced) {
     Bytes payload{0x01, 0xB2, std::uint8_t(announced >> 8), std::uint8_t(announced)};
+    payload.reserve(payload.size() + record.size());
     payload.insert(payload.end(), record.begin(), record.end());
     return line(payload);
 }

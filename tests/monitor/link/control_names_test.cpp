@@ -13,6 +13,7 @@
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/rectifier_status.h"
 #include "tests/support/form_widgets.h"
+#include "tests/support/gcc_restrict.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/rectifier_record.h"
 
@@ -55,6 +56,7 @@ QByteArray bytes(const std::string& s) {
 }
 
 // Records that between them take every branch that names a control.
+KALV_GCC12_RESTRICT_OFF
 std::set<QString> decodedNames() {
     std::set<QString> names;
     MonitorState s;
@@ -77,6 +79,7 @@ std::set<QString> decodedNames() {
     }
     return names;
 }
+KALV_GCC12_RESTRICT_ON
 
 QString classOf(const DateControlEntry& entry) {
     if (std::holds_alternative<SpinModel*>(entry.model))

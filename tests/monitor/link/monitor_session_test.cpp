@@ -2,6 +2,7 @@
 // receive path and the dispatcher to a recording view.
 #include "monitor/link/monitor_session.h"
 #include "monitor/link/serial_frame.h"
+#include "tests/support/gcc_restrict.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/rectifier_record.h"
 
@@ -53,6 +54,7 @@ struct MonitorSessionTest : ::testing::Test {
 
 } // namespace
 
+KALV_GCC12_RESTRICT_OFF
 TEST_F(MonitorSessionTest, EveryRecordStoppedAtABadFieldIsReportedOnceTheSameWay) {
     sim::RectifierRecord badHead;
     badHead.dcVolt = "5?0";
@@ -80,6 +82,7 @@ TEST_F(MonitorSessionTest, EveryRecordStoppedAtABadFieldIsReportedOnceTheSameWay
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(session.state().ControllerDate, "20261216");
 }
+KALV_GCC12_RESTRICT_ON
 
 TEST_F(MonitorSessionTest, RepliesReachTheLogTheHooksAndTheHandlersOfLaterForms) {
     session.queue(KindCharger, "x");
