@@ -1,7 +1,7 @@
 #pragma once
 // The validator of the download tool's IPv4 address fields: a keystroke that
 // would make a field other than 0 to 255 is refused, never changed.
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 
 #include <QValidator>
 

@@ -36,7 +36,9 @@ struct ConfigDeviceRig {
                              bool silent = false)
         : sim(kind, {0, silent}), config(std::move(options)) {
         config.install(sim);
-        link.link = {kind == sim::SimLink::Tcp, kCom, 0x7F000001};
+        link.lan = kind == sim::SimLink::Tcp;
+        link.comPort = kCom;
+        link.deviceIp = 0x7F000001;
         link.lanPort = sim.tcpPort();
         if (kind == sim::SimLink::Pty)
             qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
@@ -45,7 +47,7 @@ struct ConfigDeviceRig {
 
     sim::SettingsSimulator sim;
     sim::ConfigDevice config;
-    download::SettingsLink link;
+    download::DeviceLink link;
 };
 
 } // namespace kalv::test

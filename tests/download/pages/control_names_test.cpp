@@ -2,10 +2,10 @@
 // page's .ui file, of a kind the page can show it on: the configuration
 // controls table, the names the sessions report fields to and read inputs
 // from, and the firmware worker's enable calls.
-#include "download/dialog/firmware_download.h"
 #include "download/pages/alarm_session.h"
 #include "download/pages/config_controls.h"
 #include "download/pages/config_session.h"
+#include "download/pages/firmware_download.h"
 #include "download/pages/register_page_inputs.h"
 #include "download/pages/register_session.h"
 
@@ -18,7 +18,7 @@
 
 using namespace kalv::download;
 using kalv::test::ReplyLine;
-using Names = std::set<std::string>;
+using Names = std::set<QString>;
 
 namespace {
 
@@ -31,10 +31,11 @@ void collect(Names& names, const SessionEffects& fx) {
 void expectOnForm(const Names& names, const QString& uiFile, const std::set<QString>& kinds) {
     const auto widgets = kalv::test::widgetsOf(uiFile);
     EXPECT_FALSE(names.empty()) << uiFile.toStdString();
-    for (const std::string& name : names) {
-        const auto it = widgets.find(QString::fromStdString(name));
-        ASSERT_NE(it, widgets.end()) << uiFile.toStdString() << ": " << name;
-        EXPECT_TRUE(kinds.count(it->second)) << name << " is a " << it->second.toStdString();
+    for (const QString& name : names) {
+        const auto it = widgets.find(name);
+        ASSERT_NE(it, widgets.end()) << uiFile.toStdString() << ": " << name.toStdString();
+        EXPECT_TRUE(kinds.count(it->second))
+            << name.toStdString() << " is a " << it->second.toStdString();
     }
 }
 
@@ -46,12 +47,12 @@ Names configNames() {
         names.insert(name);
     for (const auto& [name, _] : ClearedControlTexts())
         names.insert(name);
-    for (const std::string& name : ConfigControlNames())
+    for (const QString& name : ConfigControlNames())
         names.insert(name);
     names.insert(kDhcpControl);
-    const auto lookup = [&names](const std::string& name) {
+    const auto lookup = [&names](const QString& name) {
         names.insert(name);
-        return std::string();
+        return QString();
     };
     const std::vector<std::uint8_t> record = BuildConfigRecord(ConfigFields{});
     std::vector<std::uint8_t> read{0x01, CFG_RSP_READ, 0, std::uint8_t(record.size())};
@@ -64,7 +65,7 @@ Names configNames() {
                            ReplyLine(readMode ? read : kalv::sim::Bytes{0x01, CFG_RSP_WRITE}), 2));
         ConfigSession failed(readMode, "COM3", lookup);
         failed.Started(0);
-        collect(names, failed.ConnectFailed());
+        collect(names, failed.NotOpened(LinkFailure::Connection));
     }
     return names;
 }
@@ -72,11 +73,11 @@ Names configNames() {
 // The register page's status line and the edits its worker reads.
 Names registerNames() {
     Names names;
-    EditsFrom([&names](const std::string& name) {
+    EditsFrom([&names](const QString& name) {
         names.insert(name);
-        return std::string();
+        return QString();
     });
-    RegisterMonitorSession session("COM3", {}, {});
+    RegisterMonitorSession session("COM3", {});
     collect(names, session.Connected(0));
     for (std::uint32_t t = 1; t <= 101; ++t)
         collect(names, session.IdlePass(t));
@@ -88,11 +89,11 @@ Names registerNames() {
 // The alarm page's statics through a read of one record and a clear.
 Names alarmNames() {
     Names names;
-    AlarmHistorySession read(AlarmMode::Read, "COM3", {});
+    AlarmHistorySession read(AlarmMode::Read, "COM3");
     collect(names, read.Connected(0));
     collect(names, read.LineReceived(ReplyLine({0x01, 0xC0, 0x00, 0x01, 0x00, 0xC8}), 0));
     collect(names, read.LineReceived(ReplyLine({0x01, 0xC1, 15, 3, 7, 9, 5, 0, 0x81, 0, 0, 0}), 0));
-    AlarmHistorySession clear(AlarmMode::Clear, "COM3", {});
+    AlarmHistorySession clear(AlarmMode::Clear, "COM3");
     collect(names, clear.Connected(0));
     collect(names, clear.LineReceived(ReplyLine({0x01, 0xC5}), 0));
     return names;
@@ -106,7 +107,7 @@ Names firmwareNames() {
     PageWorker worker;
     QObject context;
     QObject::connect(&worker, &PageWorker::enabledChanged, &context,
-                     [&names](const QString& name, bool) { names.insert(name.toStdString()); });
+                     [&names](const QString& name, bool) { names.insert(name); });
     QObject::connect(&worker, &PageWorker::messageBox, &context,
                      [&worker](bool, const QString&, bool blocking) {
                          if (blocking)
@@ -115,8 +116,8 @@ Names firmwareNames() {
     bool finished = false;
     QObject::connect(&worker, &PageWorker::finished, &context, [&finished] { finished = true; });
     DownloadRequest request;
-    request.comPort = 97;
-    EXPECT_TRUE(worker.start(FirmwareDownloadJob(request)));
+    request.link.comPort = 97;
+    EXPECT_TRUE(worker.start([&request](PageWorker& w) { return DownloadThreadProc(request, w); }));
     EXPECT_TRUE(kalv::test::waitFor([&] { return finished; }, 20000));
     worker.join();
     return names;
@@ -138,6 +139,6 @@ TEST(DownloadControlNames, EveryNameTheRegisterAndAlarmSessionsShowOrReadIsInThe
 TEST(DownloadControlNames, EveryControlTheFirmwareWorkerEnablesIsInItsUi) {
     const Names names = firmwareNames();
     EXPECT_TRUE(names.count("btnStop"));
-    expectOnForm(names, "download/dialog/firmwaredlg.ui",
+    expectOnForm(names, "download/pages/firmwaredlg.ui",
                  {"QPushButton", "QLineEdit", "QLabel", "QRadioButton", "QProgressBar"});
 }

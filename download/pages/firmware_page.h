@@ -1,6 +1,6 @@
 #pragma once
 // The firmware page's control states and START's checks, apart from widgets.
-#include "download/dialog/firmware_image.h"
+#include "download/pages/firmware_image.h"
 
 #include <QString>
 #include <optional>

@@ -3,9 +3,10 @@
 // START and STOP. Runs one download at a time on its page worker and shows
 // what the worker reports; tells the main dialog of busy-state changes by
 // busyStateChanged().
-#include "download/dialog/firmware_download.h"
-#include "download/dialog/hex_loader.h"
-#include "download/dialog/swallowed_key_widget.h"
+#include "download/link/swallowed_key.h"
+#include "download/pages/firmware_download.h"
+#include "download/pages/hex_loader.h"
+#include "download/pages/page_side.h"
 
 #include <QWidget>
 #include <functional>
@@ -26,7 +27,6 @@ public:
     explicit CFirmwareDlg(QWidget* parent = nullptr);
     ~CFirmwareDlg() override;
 
-    void SetOwnerDialog(QWidget* owner);
     void UpdateControls();
     void LoadHexFileAndShow();
 
@@ -36,11 +36,18 @@ public:
 
     // Chooses the HEX file to load ("..."); empty when cancelled.
     void setFileChooser(std::function<QString()> chooser) { chooseFile_ = std::move(chooser); }
-    void setDownloadThreadProc(DownloadThreadProc proc) { threadProc_ = std::move(proc); }
+    // What START runs on the worker (DownloadThreadProc; tests put a stand-in there).
+    using DownloadProc = std::function<int(const DownloadRequest&, PageWorker&)>;
+    void setDownloadThreadProc(DownloadProc proc) { threadProc_ = std::move(proc); }
+    // The device's TCP port (LAN_PORT), the waits and the resend timing of the
+    // downloads (tests shorten them).
+    void setLanPort(int port) { side_.setLanPort(port); }
+    void setLinkWaits(const LinkWaits& waits) { side_.setWaits(waits); }
+    void setTiming(const DownloadTiming& timing) { timing_ = timing; }
 
-    bool threadBusy() const { return m_bThreadBusy; }
+    bool threadBusy() const { return side_.threadBusy(); }
     std::shared_ptr<const FirmwareImage> image() const { return image_; }
-    PageWorker& worker() { return worker_; }
+    PageWorker& worker() { return side_.worker(); }
     Ui::CFirmwareDlg& ui() { return *ui_; }
 
 public slots:
@@ -63,20 +70,16 @@ protected:
 private:
     void OnInitDialog();
     void InitControls();
-    void onWorkerFinished();
-    void onWorkerMessage(bool error, const QString& text, bool blocking);
-    void onWorkerQuestion(const QString& text);
+    void onWorkerEnded();
     void setFileControlsEnabled(bool enabled);
-    void busyChangedHere();
 
     std::unique_ptr<Ui::CFirmwareDlg> ui_;
-    QWidget* m_pOwner = nullptr;
-    bool m_bThreadBusy = false;
     std::shared_ptr<const FirmwareImage> image_ = std::make_shared<FirmwareImage>();
-    PageWorker worker_;
-    DownloadThreadProc threadProc_ = DefaultDownloadThreadProc();
+    DownloadProc threadProc_ = &DownloadThreadProc;
+    DownloadTiming timing_;
     std::function<QString()> chooseFile_;
     unsigned session_ = 0; // counts STARTs, so that a late STOP step does not touch a new one
+    PageSide side_{*this, kFirmwareWaits}; // last: joins the worker before the rest goes
 };
 
 } // namespace kalv::download

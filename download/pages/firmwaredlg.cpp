@@ -1,11 +1,10 @@
-#include "download/dialog/firmwaredlg.h"
+#include "download/pages/firmwaredlg.h"
 
-#include "download/dialog/firmware_page.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
+#include "download/pages/firmware_page.h"
 #include "platform/message_box.h"
 #include "ui_firmwaredlg.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
 
@@ -13,7 +12,6 @@ namespace kalv::download {
 
 namespace {
 const char* const kHexFileFilter = "Intel HEX File (*.hex)";
-const char* const kBoxTitle = "KALV_2730C_Download";
 } // namespace
 
 CFirmwareDlg::CFirmwareDlg(QWidget* parent)
@@ -32,38 +30,23 @@ CFirmwareDlg::CFirmwareDlg(QWidget* parent)
     connect(ui_->btnStart, &QPushButton::clicked, this, &CFirmwareDlg::OnBnClickedStart);
     connect(ui_->btnStop, &QPushButton::clicked, this, &CFirmwareDlg::OnBnClickedStop);
 
-    // What the worker reports, delivered on this thread.
-    connect(&worker_, &PageWorker::statusText, ui_->lblStatus, &QLabel::setText);
-    connect(&worker_, &PageWorker::progressRangeChanged, this,
+    // The page's own views of what the worker reports; the side shows the rest.
+    PageWorker& worker = side_.worker();
+    connect(&worker, &PageWorker::statusText, ui_->lblStatus, &QLabel::setText);
+    connect(&worker, &PageWorker::progressRangeChanged, this,
             [this](int maximum) { ui_->progressDownload->setRange(0, maximum); });
-    connect(&worker_, &PageWorker::progressChanged, ui_->progressDownload, &QProgressBar::setValue);
-    connect(&worker_, &PageWorker::enabledChanged, this, [this](const QString& name, bool on) {
-        if (auto* control = findChild<QWidget*>(name))
-            control->setEnabled(on);
-    });
-    connect(&worker_, &PageWorker::busyChanged, this, [this] {
+    connect(&worker, &PageWorker::progressChanged, ui_->progressDownload, &QProgressBar::setValue);
+    connect(&side_, &PageSide::busyStateChanged, this, [this] {
         UpdateControls();
         emit busyStateChanged();
     });
-    connect(&worker_, &PageWorker::messageBox, this, &CFirmwareDlg::onWorkerMessage);
-    connect(&worker_, &PageWorker::question, this, &CFirmwareDlg::onWorkerQuestion);
-    connect(&worker_, &PageWorker::finished, this, &CFirmwareDlg::onWorkerFinished);
+    connect(&side_, &PageSide::ended, this, &CFirmwareDlg::onWorkerEnded);
     OnInitDialog();
 }
 
-CFirmwareDlg::~CFirmwareDlg() {
-    // The owner normally waits for workerEnded() before it goes. The worker
-    // needs nothing of this thread to end; what it sent meanwhile is still
-    // delivered while the page waits.
-    worker_.endSession();
-    while (!worker_.join(10))
-        QCoreApplication::processEvents();
-}
-
-void CFirmwareDlg::SetOwnerDialog(QWidget* owner) {
-    if (owner)
-        m_pOwner = owner;
-}
+// The owner normally waits for workerEnded() before it goes; else the side
+// ends the download and joins its worker.
+CFirmwareDlg::~CFirmwareDlg() = default;
 
 void CFirmwareDlg::OnInitDialog() {
     installEventFilter(this);
@@ -96,7 +79,7 @@ void CFirmwareDlg::InitControls() {
 }
 
 void CFirmwareDlg::UpdateControls() {
-    const auto s = FirmwareControlsFor(g_nBusyState, m_bThreadBusy, g_bLanMode,
+    const auto s = FirmwareControlsFor(g_nBusyState, side_.threadBusy(), g_bLanMode,
                                        ui_->radioBootRequest->isChecked());
     setFileControlsEnabled(s.fileControls);
     ui_->radioBootRequest->setEnabled(s.radioBootRequest);
@@ -152,29 +135,8 @@ void CFirmwareDlg::OnBnClickedModeApplication() {
     UpdateControls();
 }
 
-void CFirmwareDlg::busyChangedHere() {
-    UpdateControls();
-    emit busyStateChanged();
-}
-
-void CFirmwareDlg::onWorkerMessage(bool error, const QString& text, bool blocking) {
-    if (worker_.closing())
-        return;
-    showBox(this, error ? BoxKind::Error : BoxKind::Information, QString::fromLatin1(kBoxTitle),
-            text);
-    if (blocking)
-        worker_.messageClosed();
-}
-
-void CFirmwareDlg::onWorkerQuestion(const QString& text) {
-    const bool yes =
-        !worker_.closing() &&
-        showBox(this, BoxKind::Question, QString::fromLatin1(kBoxTitle), text) == BoxAnswer::Yes;
-    worker_.answerQuestion(yes);
-}
-
 void CFirmwareDlg::OnBnClickedStart() {
-    switch (StartActionFor(m_bThreadBusy, image_.get())) {
+    switch (StartActionFor(side_.threadBusy(), image_.get())) {
     case StartAction::Ignore:
         return;
     case StartAction::NeedImage:
@@ -185,50 +147,45 @@ void CFirmwareDlg::OnBnClickedStart() {
         break;
     }
     const int mode = BusyStateForStart(ui_->radioBootRequest->isChecked());
-    g_nBusyState = mode;
     ++session_;
-    m_bThreadBusy = true;
-    busyChangedHere();
+    side_.setBusy(mode);
 
-    DownloadStart start;
-    start.link = TakeLinkSnapshot();
-    start.nBusyState = mode;
-    start.image = image_;
-    worker_.start(
-        [proc = threadProc_, start](PageWorker& worker) { return proc ? proc(start, worker) : 0; });
+    DownloadRequest request;
+    request.link = side_.link();
+    request.mode = mode == BusyBootRequest ? DownloadMode::BootRequest : DownloadMode::Application;
+    request.image = CopyOfImage(*image_);
+    request.timing = timing_;
+    request.pageQueuesStopRecord = true; // STOP queues it (SendStopRequest)
+    side_.start([proc = threadProc_, request = std::move(request)](PageWorker& worker) {
+        return proc ? proc(request, worker) : 0;
+    });
 }
 
-void CFirmwareDlg::onWorkerFinished() {
-    if (!m_bThreadBusy)
-        return;
-    worker_.join();
-    m_bThreadBusy = false;
+void CFirmwareDlg::onWorkerEnded() {
     UpdateControls();
     emit workerEnded();
 }
 
 void CFirmwareDlg::OnBnClickedStop() {
-    worker_.requestStop();
+    side_.worker().requestStop();
     ui_->btnStop->setEnabled(false);
     const unsigned session = session_;
     // Lets the block under way be answered, then asks the device to stop,
     // then returns the page to idle (stopping until the worker has ended).
     QTimer::singleShot(kStopStepMs, this, [this, session] {
-        if (session != session_ || !m_bThreadBusy)
+        if (session != session_ || !side_.threadBusy())
             return;
-        SendStopRequest(worker_.ring());
+        SendStopRequest(side_.worker().ring());
         QTimer::singleShot(kStopStepMs, this, [this, session] {
             if (session != session_)
                 return;
-            g_nBusyState = BusyIdle;
-            busyChangedHere();
+            side_.setBusy(BusyIdle);
         });
     });
 }
 
 bool CFirmwareDlg::OnDestroy() {
-    worker_.endSession();
-    return !m_bThreadBusy;
+    return side_.OnDestroy();
 }
 
 } // namespace kalv::download

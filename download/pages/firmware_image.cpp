@@ -1,4 +1,4 @@
-#include "download/dialog/firmware_image.h"
+#include "download/pages/firmware_image.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "download/dialog/download_protocol.h"
+#include "download/pages/download_protocol.h"
 
 #include "tools/sim/colon_codec.h"
 

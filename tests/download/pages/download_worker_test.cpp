@@ -1,6 +1,6 @@
 // End to end: the download worker with the real serial port and TCP client
 // against the simulated boot-loader on a pseudo-terminal and on loopback TCP.
-#include "download/dialog/firmware_download.h"
+#include "download/pages/firmware_download.h"
 
 #include "tests/support/wait.h"
 #include "tools/sim/bootloader_sim.h"
@@ -49,7 +49,9 @@ struct Download {
         QObject::connect(&worker, &PageWorker::finished, &context, [this](int o) { outcome = o; });
     }
     bool start(DownloadRequest request) {
-        return worker.start(FirmwareDownloadJob(std::move(request)));
+        return worker.start([request = std::move(request)](PageWorker& w) {
+            return DownloadThreadProc(request, w);
+        });
     }
     bool waitDone(int ms = 10000) {
         return kalv::test::waitFor([this] { return outcome >= 0; }, ms);
@@ -65,12 +67,12 @@ struct Download {
 
 DownloadRequest fastRequest(LinkKind link, std::size_t size) {
     DownloadRequest r;
-    r.link = link;
-    r.comPort = kCom;
-    r.deviceIp = 0x7F000001;
+    r.link.lan = link == LinkKind::Lan;
+    r.link.comPort = kCom;
+    r.link.deviceIp = 0x7F000001;
     r.image = testImage(size);
     r.timing = {300, 3};
-    r.waits = {50, 50, 301, 10, 10, 10};
+    r.link.waits = {50, 50, 301, 10, 10, 10};
     return r;
 }
 
@@ -81,7 +83,7 @@ struct Rig {
           request(fastRequest(link == SimLink::Pty ? LinkKind::Serial : LinkKind::Lan, size)) {
         if (link == SimLink::Pty)
             qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
-        request.lanPort = sim.tcpPort();
+        request.link.lanPort = sim.tcpPort();
         sim.start();
     }
     BootloaderSimulator sim;
@@ -285,7 +287,7 @@ TEST(DownloadWorker, StopMidTransfer) {
 
 TEST(DownloadWorker, StopDuringTheSpeedSwitchSendsOnlyTheStopRecord) {
     Rig rig(SimLink::Pty, streaming(), 256);
-    rig.request.waits.afterReopenMs = 400; // STOP comes before the port is in use at 115200
+    rig.request.link.waits.afterReopenMs = 400; // STOP comes before the port is in use at 115200
     Download d;
     d.start(rig.request);
     ASSERT_TRUE(kalv::test::waitFor([&] { return rig.sim.lineSpeed() == 115200u; }, 5000));
@@ -315,8 +317,8 @@ TEST(DownloadWorker, LinkThatDoesNotOpen) {
         }
         Download d;
         DownloadRequest r = fastRequest(LinkKind::Lan, 8);
-        r.lanPort = port;
-        r.waits.connectTests = 30;
+        r.link.lanPort = port;
+        r.link.waits.connectTests = 30;
         const auto started = std::chrono::steady_clock::now();
         d.start(r);
         ASSERT_TRUE(d.waitDone());

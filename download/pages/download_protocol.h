@@ -75,8 +75,8 @@ inline constexpr const char* kStopped = "STOP UPDATE!";
 inline constexpr const char* kAccessFail = "Device access Fail";
 inline constexpr const char* kNoResponse = "Fail to update.. The device does not answer.";
 inline constexpr const char* kLinkLost = "Fail to update.. The connection to the device was lost.";
-std::string deviceFailed(int code);
-std::string progress(std::uint32_t sent, std::uint32_t total);
+QString deviceFailed(int code);
+QString progress(std::uint32_t sent, std::uint32_t total);
 } // namespace texts
 
 // The 8 bytes of the enter-boot-loader frame: STX P Q M R B ETX checksum.

@@ -1,4 +1,4 @@
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 
 #include <gtest/gtest.h>
 

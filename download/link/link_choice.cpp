@@ -1,4 +1,4 @@
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -11,8 +11,17 @@ std::atomic<std::uint32_t> g_dwDeviceIp{0};
 std::atomic<bool> g_bSerialAvailable{false};
 std::atomic<int> g_nBusyState{BusyIdle};
 
-LinkSnapshot TakeLinkSnapshot() {
-    return {g_bLanMode.load(), g_nComPort.load(), g_dwDeviceIp.load()};
+DeviceLink TakeDeviceLink(DeviceLink pageLink) {
+    pageLink.lan = g_bLanMode;
+    pageLink.comPort = g_nComPort;
+    pageLink.deviceIp = g_dwDeviceIp;
+    return pageLink;
+}
+
+QString LinkName(const DeviceLink& link) {
+    if (!link.lan)
+        return QStringLiteral("COM%1").arg(link.comPort);
+    return QStringLiteral("%1:%2").arg(FormatIpAddress(link.deviceIp)).arg(link.lanPort);
 }
 
 std::optional<QString> ComEntryFromFriendlyName(const QString& friendlyName) {

@@ -1,4 +1,4 @@
-#include "download/dialog/download_protocol.h"
+#include "download/pages/download_protocol.h"
 
 #include "download/link/byte_helpers.h"
 #include "download/link/colon_record.h"
@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace kalv::download {
 
@@ -36,15 +35,12 @@ constexpr std::size_t kResultFields = 3;   // result byte
 
 } // namespace
 
-std::string texts::deviceFailed(int code) {
-    return "Fail to update.. The device reported result code " + std::to_string(code) + ".";
+QString texts::deviceFailed(int code) {
+    return QStringLiteral("Fail to update.. The device reported result code %1.").arg(code);
 }
 
-std::string texts::progress(std::uint32_t sent, std::uint32_t total) {
-    char text[96];
-    std::snprintf(text, sizeof text, "Firmware downloading... [ Size : %u / %u Byte ]", sent,
-                  total);
-    return text;
+QString texts::progress(std::uint32_t sent, std::uint32_t total) {
+    return QStringLiteral("Firmware downloading... [ Size : %1 / %2 Byte ]").arg(sent).arg(total);
 }
 
 std::vector<std::uint8_t> EnterBootloaderFrame() {

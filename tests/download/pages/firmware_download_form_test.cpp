@@ -1,8 +1,8 @@
 // The firmware page with its real download worker against the simulated
 // boot-loader: START to the result box, the progress bar and the busy state.
-#include "download/dialog/firmware_download.h"
-#include "download/dialog/firmwaredlg.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
+#include "download/pages/firmware_download.h"
+#include "download/pages/firmwaredlg.h"
 #include "platform/message_box.h"
 #include "tests/support/hex_file.h"
 #include "tests/support/wait.h"
@@ -62,8 +62,9 @@ struct PageDownload : ::testing::Test {
             g_nComPort = 9;
             qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
         }
-        page.setDownloadThreadProc(
-            DownloadThreadProcWith({timing, {50, 50, 301, 10, 10, 10}, sim.tcpPort()}));
+        page.setTiming(timing);
+        page.setLinkWaits({50, 50, 301, 10, 10, 10});
+        page.setLanPort(sim.tcpPort());
         const QString file = writeHex(dir, n);
         page.setFileChooser([file] { return file; });
         child<QPushButton>(&page, "btnBrowse")->click();

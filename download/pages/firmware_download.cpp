@@ -1,6 +1,7 @@
-#include "download/dialog/firmware_download.h"
+#include "download/pages/firmware_download.h"
 
 #include "download/link/colon_record.h"
+#include "download/link/link_choice.h"
 #include "download/link/link_session.h"
 
 #include <algorithm>
@@ -9,15 +10,14 @@ namespace kalv::download {
 
 namespace {
 
-constexpr std::uint32_t kApplicationBaud = 57600;
 constexpr std::uint32_t kBootLoaderBaud = 115200;
 
 // The boot-loader protocol as the session sees it.
 class FirmwareSession : public SessionProtocol {
 public:
     explicit FirmwareSession(const DownloadRequest& r)
-        : protocol_(r.mode, r.link, r.image, r.timing), serial_(r.link == LinkKind::Serial),
-          pageQueuesStop_(r.pageQueuesStopRecord) {}
+        : protocol_(r.mode, r.link.lan ? LinkKind::Lan : LinkKind::Serial, r.image, r.timing),
+          serial_(!r.link.lan), pageQueuesStop_(r.pageQueuesStopRecord) {}
 
     SessionEffects Started(std::uint32_t now) override { return convert(protocol_.Start(now)); }
     SessionEffects Connected(std::uint32_t now) override {
@@ -58,25 +58,6 @@ private:
     bool pageQueuesStop_;
 };
 
-SessionSetup setupFor(const DownloadRequest& r) {
-    SessionSetup s;
-    s.lan = r.link == LinkKind::Lan;
-    s.comPort = r.comPort;
-    s.baud = kApplicationBaud;
-    s.deviceIp = r.deviceIp;
-    s.lanPort = r.lanPort;
-    s.connectTests = r.waits.connectTests;
-    s.connectStepMs = r.waits.connectStepMs;
-    s.beforeReopenMs = r.waits.beforeReopenMs;
-    s.afterReopenMs = r.waits.afterReopenMs;
-    return s;
-}
-
-void becomeIdle(PageWorker& worker) {
-    g_nBusyState = BusyIdle;
-    worker.busy(BusyIdle);
-}
-
 } // namespace
 
 ImageCopy CopyOfImage(const FirmwareImage& image) {
@@ -88,48 +69,20 @@ ImageCopy CopyOfImage(const FirmwareImage& image) {
     return copy;
 }
 
-DownloadOutcome RunFirmwareDownload(const DownloadRequest& request, PageWorker& worker) {
+int DownloadThreadProc(const DownloadRequest& request, PageWorker& worker) {
     FirmwareSession protocol(request);
     SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
-    const SessionEnd end = RunLinkSession(setupFor(request), protocol, control, worker);
-    worker.enable("btnStop", false);
+    // The link opens at 57600 baud, the running application's speed.
+    const SessionEnd end = RunLinkSession(request.link, protocol, control, worker);
+    worker.enable(QStringLiteral("btnStop"), false);
     if (end == SessionEnd::NotOpened) {
-        becomeIdle(worker);
-        return DownloadOutcome::NotOpened;
+        worker.busy(BusyIdle); // the page writes it
+        return int(DownloadOutcome::NotOpened);
     }
-    worker.pause(request.waits.endMs);
-    becomeIdle(worker);
-    worker.pause(request.waits.lastStepMs);
-    return protocol.outcome();
-}
-
-PageWorker::Job FirmwareDownloadJob(DownloadRequest request) {
-    return [request = std::move(request)](PageWorker& worker) {
-        return int(RunFirmwareDownload(request, worker));
-    };
-}
-
-DownloadThreadProc DownloadThreadProcWith(DownloadProcOptions options) {
-    return [options](const DownloadStart& start, PageWorker& worker) {
-        DownloadRequest request;
-        request.link = start.link.bLanMode ? LinkKind::Lan : LinkKind::Serial;
-        request.comPort = start.link.nComPort;
-        request.deviceIp = start.link.dwDeviceIp;
-        request.lanPort = options.lanPort;
-        // The mode is the one START chose, whatever the busy state is now.
-        request.mode = start.nBusyState == BusyBootRequest ? DownloadMode::BootRequest
-                                                           : DownloadMode::Application;
-        if (start.image)
-            request.image = CopyOfImage(*start.image);
-        request.timing = options.timing;
-        request.waits = options.waits;
-        request.pageQueuesStopRecord = true; // STOP queues it (SendStopRequest)
-        return int(RunFirmwareDownload(request, worker));
-    };
-}
-
-DownloadThreadProc DefaultDownloadThreadProc() {
-    return DownloadThreadProcWith({});
+    worker.pause(request.link.waits.endMs);
+    worker.busy(BusyIdle); // the page writes it
+    worker.pause(request.link.waits.lastStepMs);
+    return int(protocol.outcome());
 }
 
 void SendStopRequest(TxRing& ring) {

@@ -1,4 +1,4 @@
-#include "download/dialog/hex_loader.h"
+#include "download/pages/hex_loader.h"
 
 #include "download/link/byte_helpers.h"
 

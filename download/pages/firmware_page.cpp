@@ -1,6 +1,6 @@
-#include "download/dialog/firmware_page.h"
+#include "download/pages/firmware_page.h"
 
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 
 namespace kalv::download {
 

@@ -1,7 +1,9 @@
 #pragma once
 // The download tool's link choice and busy state, written by the main dialog
-// and the pages, read by the page workers. Atomics: a worker reads them from
-// its own thread, and takes a snapshot of the link choice when it starts.
+// and the pages on the GUI thread. Atomics, since they are shared program
+// state; a page takes the link choice into its DeviceLink when it starts.
+#include "download/link/device_link.h"
+
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -24,12 +26,13 @@ extern std::atomic<std::uint32_t> g_dwDeviceIp; // IPv4, first octet most signif
 extern std::atomic<bool> g_bSerialAvailable;    // the COM list holds an entry
 extern std::atomic<int> g_nBusyState;           // a BusyState
 
-struct LinkSnapshot {
-    bool bLanMode = false;
-    int nComPort = 0;
-    std::uint32_t dwDeviceIp = 0;
-};
-LinkSnapshot TakeLinkSnapshot();
+// The page's link with the main dialog's choice of this moment: LAN or
+// serial, the COM port and the device address.
+DeviceLink TakeDeviceLink(DeviceLink pageLink);
+
+// "COM3", or the device address and port ("192.168.0.100:2000"), as
+// messages name the link.
+QString LinkName(const DeviceLink& link);
 
 // The COM-list entry of a friendly name: from "(COM" on, "COM" and the
 // character after it, then every following decimal digit ("x (COM12)" gives

@@ -10,7 +10,7 @@
 // Records wholly below the image base are skipped; one that straddles the base
 // or reaches past the 512 KB window refuses the file. A refused file leaves
 // the caller's image untouched.
-#include "download/dialog/firmware_image.h"
+#include "download/pages/firmware_image.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,5 +1,7 @@
 #pragma once
 // Cell texts of the pages' result lists.
+#include "download/link/session_protocol.h"
+
 #include <QString>
 #include <QTableWidget>
 
@@ -11,6 +13,18 @@ inline void SetCell(QTableWidget& list, int row, int column, const QString& text
         item->setText(text);
     else
         list.setItem(row, column, new QTableWidgetItem(text));
+}
+
+// Sets the cells of the rows from rows.firstRow on; rows past the list's end
+// are left out.
+inline void SetCells(QTableWidget& list, const SessionRows& rows) {
+    for (std::size_t i = 0; i < rows.cells.size(); ++i) {
+        const int row = rows.firstRow + int(i);
+        if (row < 0 || row >= list.rowCount())
+            continue;
+        for (int column = 0; column < rows.cells[i].size(); ++column)
+            SetCell(list, row, column, rows.cells[i][column]);
+    }
 }
 
 // Widens a column so that the text fits without being cut.
