@@ -9,8 +9,8 @@
 // both measured side by side in the same run. The goal on a developer machine:
 // at most 0.2 ms per 'R' record and 0.1 ms per 'K' or 'U' record.
 #include "monitor/link/alarm_unit_decoder.h"
-#include "monitor/link/main_form.h"
 #include "monitor/link/rectifier_status.h"
+#include "monitor/main/main_form.h"
 #include "platform/date_routines.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/rectifier_record.h"

@@ -2,7 +2,7 @@
 
 #include "monitor/forms/set_date_form.h"
 #include "monitor/link/monitor_session.h"
-#include "monitor/link/record_view_widget.h"
+#include "monitor/view/record_view_applier.h"
 #include "platform/message_box.h"
 #include "ui_batt_disch_form.h"
 

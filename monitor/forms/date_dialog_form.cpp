@@ -1,8 +1,8 @@
 #include "monitor/forms/date_dialog_form.h"
 
-#include "monitor/forms/date_controls_widget.h"
-#include "monitor/link/form_look_widget.h"
+#include "monitor/forms/date_controls_binding.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_look.h"
 
 #include <QAbstractButton>
 #include <QShowEvent>

@@ -1,9 +1,9 @@
 #include "monitor/forms/setting_dialog_form.h"
 
-#include "monitor/forms/control_binding_widget.h"
+#include "monitor/forms/control_binding.h"
 #include "monitor/forms/radio_group_widget.h"
-#include "monitor/link/form_look_widget.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_look.h"
 #include "platform/message_box.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #pragma once
 // A monitor main form against the simulated controller on a pseudo-terminal
 // (COM1 points at it); message boxes are collected instead of shown.
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "platform/date_routines.h"
 #include "platform/message_box.h"
 #include "tools/sim/monitor_sim.h"

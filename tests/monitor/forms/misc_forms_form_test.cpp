@@ -2,10 +2,10 @@
 // forms offscreen, against the simulated controller: each sends its exact
 // frame once and the controller's answer is logged.
 #include "monitor/forms/ad_setting_form.h"
-#include "monitor/forms/control_form.h"
 #include "monitor/forms/login_credentials.h"
+#include "monitor/forms/lvd_control_form.h"
 #include "monitor/forms/radio_group_widget.h"
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "platform/com_port.h"
 #include "platform/settings.h"
 #include "tests/support/monitor_fixture.h"

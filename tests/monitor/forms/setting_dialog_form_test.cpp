@@ -1,7 +1,7 @@
 // The setting-dialog base with a small form of its own: controls bound by
 // name, the standard buttons, the refusal box and the close rule.
 #include "monitor/forms/setting_dialog_form.h"
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "tests/support/monitor_fixture.h"
 
 #include <QCheckBox>

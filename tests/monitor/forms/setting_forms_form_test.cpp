@@ -3,7 +3,7 @@
 #include "monitor/forms/alarm_setting_form.h"
 #include "monitor/forms/radio_group_widget.h"
 #include "monitor/forms/setting_form.h"
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "platform/com_port.h"
 #include "platform/message_box.h"
 #include "tests/support/monitor_fixture.h"

@@ -30,11 +30,10 @@ using kalv::test::widgetsOf;
 
 // The main form and the sheets, boxes and lamps placed on it.
 std::map<QString, QString> mainFormWidgets() {
-    std::map<QString, QString> all;
-    const QDir link(kalv::test::sourceRoot().filePath("monitor/link"));
-    for (const QString& ui : link.entryList({"*.ui"}))
-        if (ui != "com_port_form.ui" && ui != "batt_alert_form.ui")
-            all.merge(widgetsOf("monitor/link/" + ui));
+    std::map<QString, QString> all = widgetsOf("monitor/main/main_form.ui");
+    const QDir view(kalv::test::sourceRoot().filePath("monitor/view"));
+    for (const QString& ui : view.entryList({"*.ui"}))
+        all.merge(widgetsOf("monitor/view/" + ui));
     return all;
 }
 
@@ -125,11 +124,11 @@ TEST(ControlNames, EveryControlOfASettingFormsTableIsInItsUi) {
     expectTableInUi(ChargerSetting{}, "monitor/forms/setting_form.ui");
     expectTableInUi(AlarmSetting{}, "monitor/forms/alarm_setting_form.ui");
     expectTableInUi(CalibrationSetting{}, "monitor/forms/ad_setting_form.ui");
-    expectTableInUi(HistoryClear{}, "monitor/forms/initial_form.ui");
-    expectTableInUi(LvdControl{}, "monitor/forms/control_form.ui");
+    expectTableInUi(HistoryClear{}, "monitor/forms/history_clear_form.ui");
+    expectTableInUi(LvdControl{}, "monitor/forms/lvd_control_form.ui");
     expectTableInUi(NetworkSetting{[] { return NetworkDefaults{}; }},
-                    "monitor/forms/ip_setting_form.ui");
-    expectTableInUi(InitialCharge{}, "monitor/forms/m_discharge_form.ui");
+                    "monitor/forms/network_setting_form.ui");
+    expectTableInUi(InitialCharge{}, "monitor/forms/initial_charge_form.ui");
     expectTableInUi(BattDischSet{}, "monitor/forms/batt_disch_form.ui");
 }
 

@@ -1,5 +1,5 @@
 // No caption of the monitor's windows is clipped at their default sizes.
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "platform/date_routines.h"
 #include "tests/support/captions.h"
 

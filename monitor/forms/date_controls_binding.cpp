@@ -1,6 +1,6 @@
-#include "monitor/forms/date_controls_widget.h"
+#include "monitor/forms/date_controls_binding.h"
 
-#include "monitor/forms/control_binding_widget.h"
+#include "monitor/forms/control_binding.h"
 #include "monitor/forms/eng_calendar_widget.h"
 #include "monitor/link/integer_text.h"
 

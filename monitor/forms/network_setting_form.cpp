@@ -1,7 +1,7 @@
-#include "monitor/forms/ip_setting_form.h"
+#include "monitor/forms/network_setting_form.h"
 
 #include "monitor/link/monitor_session.h"
-#include "ui_ip_setting_form.h"
+#include "ui_network_setting_form.h"
 
 namespace kalv::monitor {
 

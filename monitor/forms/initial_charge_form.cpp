@@ -1,7 +1,7 @@
-#include "monitor/forms/m_discharge_form.h"
+#include "monitor/forms/initial_charge_form.h"
 
 #include "monitor/link/monitor_session.h"
-#include "ui_m_discharge_form.h"
+#include "ui_initial_charge_form.h"
 
 namespace kalv::monitor {
 

@@ -3,9 +3,9 @@
 // and the two blink timers. It is the view of the monitor session, which owns
 // the port and the scheduler; main() owns the session, which outlives the form
 // and every dialog. Handlers keep the program's names.
-#include "monitor/link/form_instances.h"
 #include "monitor/link/monitor_session.h"
 #include "monitor/link/record_view.h"
+#include "monitor/main/form_instances.h"
 #include "platform/date_routines.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "monitor/forms/initial_form.h"
+#include "monitor/forms/history_clear_form.h"
 
 #include "monitor/forms/radio_group_widget.h"
 #include "monitor/link/monitor_session.h"
-#include "ui_initial_form.h"
+#include "ui_history_clear_form.h"
 
 namespace kalv::monitor {
 

@@ -1,5 +1,5 @@
 // pKALV_2730: monitoring and setting program of the KALV-2730C controller.
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "platform/date_routines.h"
 #include "platform/display.h"
 

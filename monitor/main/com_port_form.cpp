@@ -1,7 +1,7 @@
-#include "monitor/link/com_port_form.h"
+#include "monitor/main/com_port_form.h"
 
-#include "monitor/link/form_look_widget.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_look.h"
 #include "platform/com_names.h"
 #include "platform/com_port.h"
 #include "ui_com_port_form.h"

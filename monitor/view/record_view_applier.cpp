@@ -1,4 +1,4 @@
-#include "monitor/link/record_view_widget.h"
+#include "monitor/view/record_view_applier.h"
 
 #include <QAbstractButton>
 #include <QLabel>

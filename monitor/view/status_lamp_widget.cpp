@@ -1,4 +1,4 @@
-#include "monitor/link/status_lamp_widget.h"
+#include "monitor/view/status_lamp_widget.h"
 
 #include <QPainter>
 

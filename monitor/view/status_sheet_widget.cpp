@@ -1,4 +1,4 @@
-#include "monitor/link/status_sheet_widget.h"
+#include "monitor/view/status_sheet_widget.h"
 
 #include "ui_alarm_lamps_widget.h"
 #include "ui_ethernet_info_widget.h"

@@ -1,8 +1,8 @@
-#include "monitor/forms/control_form.h"
+#include "monitor/forms/lvd_control_form.h"
 
 #include "monitor/forms/radio_group_widget.h"
 #include "monitor/link/monitor_session.h"
-#include "ui_control_form.h"
+#include "ui_lvd_control_form.h"
 
 namespace kalv::monitor {
 

@@ -1,8 +1,8 @@
 // The rectifier status record end to end: the simulated controller streams R
 // frames over a pseudo-terminal and the main form's sheets show them.
-#include "monitor/link/batt_alert_form.h"
-#include "monitor/link/main_form.h"
-#include "monitor/link/status_lamp_widget.h"
+#include "monitor/main/batt_alert_form.h"
+#include "monitor/main/main_form.h"
+#include "monitor/view/status_lamp_widget.h"
 #include "platform/com_port.h"
 #include "platform/message_box.h"
 #include "tests/support/monitor_fixture.h"

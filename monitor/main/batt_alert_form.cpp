@@ -1,8 +1,8 @@
-#include "monitor/link/batt_alert_form.h"
+#include "monitor/main/batt_alert_form.h"
 
-#include "monitor/link/form_look_widget.h"
 #include "monitor/link/monitor_session.h"
-#include "monitor/link/record_view_widget.h"
+#include "monitor/view/form_look.h"
+#include "monitor/view/record_view_applier.h"
 #include "ui_batt_alert_form.h"
 
 #include <QCloseEvent>

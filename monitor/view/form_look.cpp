@@ -1,4 +1,4 @@
-#include "monitor/link/form_look_widget.h"
+#include "monitor/view/form_look.h"
 
 #include <QFontDatabase>
 #include <QWidget>

@@ -1,9 +1,9 @@
 // The main form's alarm lamps and unit panels follow K and U frames from the
 // simulated controller.
 #include "monitor/link/lamp.h"
-#include "monitor/link/main_form.h"
-#include "monitor/link/record_view_widget.h"
-#include "monitor/link/status_lamp_widget.h"
+#include "monitor/main/main_form.h"
+#include "monitor/view/record_view_applier.h"
+#include "monitor/view/status_lamp_widget.h"
 #include "platform/com_port.h"
 #include "tests/support/wait.h"
 #include "tools/sim/alarm_unit_records.h"

@@ -1,4 +1,4 @@
-#include "monitor/forms/control_binding_widget.h"
+#include "monitor/forms/control_binding.h"
 
 #include "monitor/forms/radio_group_widget.h"
 

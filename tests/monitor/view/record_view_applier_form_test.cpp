@@ -1,7 +1,7 @@
 // The record view applier touches only controls whose text, colour, check
 // state, font size or visibility changed.
-#include "monitor/link/record_view_widget.h"
-#include "monitor/link/status_lamp_widget.h"
+#include "monitor/view/record_view_applier.h"
+#include "monitor/view/status_lamp_widget.h"
 
 #include <QCheckBox>
 #include <QEvent>
