@@ -9,8 +9,8 @@
 // both measured side by side in the same run. The goal on a developer machine:
 // at most 0.2 ms per 'R' record and 0.1 ms per 'K' or 'U' record.
 #include "monitor/link/alarm_unit_decoder.h"
-#include "monitor/link/main_form.h"
 #include "monitor/link/rectifier_status.h"
+#include "monitor/main/main_form.h"
 #include "platform/date_routines.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/rectifier_record.h"
@@ -31,11 +31,17 @@ namespace {
 
 constexpr int kStreamLength = 60;
 
-// The one main form of every benchmark, shown on its first sheet; main() owns it.
+// The one main form of every benchmark, shown on its first sheet, and the
+// session it shows; main() owns both.
 TMain_Form* g_mainForm = nullptr;
+MonitorSession* g_session = nullptr;
 
 TMain_Form& mainForm() {
     return *g_mainForm;
+}
+
+MonitorSession& session() {
+    return *g_session;
 }
 
 Reply reply(char letter, const std::string& data) {
@@ -122,28 +128,28 @@ void applyStream(benchmark::State& state, const std::vector<Reply>& stream, cons
 
 void ApplyRectifierStatus(benchmark::State& state) {
     applyStream(
-        state, rectifierStream(), [](TMain_Form& f, const Reply& r) { f.session().dispatch(r); },
+        state, rectifierStream(), [](TMain_Form&, const Reply& r) { session().dispatch(r); },
         [](MonitorState& s, const Reply& r) { return decodeRectifierStatus(r.ReplyData, s); });
 }
 BENCHMARK(ApplyRectifierStatus)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ApplyAlarmBits(benchmark::State& state) {
     applyStream(
-        state, alarmStream(), [](TMain_Form& f, const Reply& r) { f.session().dispatch(r); },
+        state, alarmStream(), [](TMain_Form&, const Reply& r) { session().dispatch(r); },
         [](MonitorState& s, const Reply& r) { return decodeAlarmBits(s, s, r.ReplyData); });
 }
 BENCHMARK(ApplyAlarmBits)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ApplyUnitStatus(benchmark::State& state) {
     applyStream(
-        state, unitStream(), [](TMain_Form& f, const Reply& r) { f.session().dispatch(r); },
+        state, unitStream(), [](TMain_Form&, const Reply& r) { session().dispatch(r); },
         [](MonitorState& s, const Reply& r) { return decodeUnitStatus(s, s, r.ReplyData); });
 }
 BENCHMARK(ApplyUnitStatus)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// The application and the main form live in main's scope, so that both are gone
+// The application, the session and the main form live in main's scope, so that both are gone
 // before the toolkit's own globals are torn down.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -156,12 +162,15 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     const FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
     {
-        TMain_Form form(clock);
+        MonitorSession session(clock);
+        TMain_Form form(session);
         form.show();
         QApplication::processEvents();
         g_mainForm = &form;
+        g_session = &session;
         benchmark::RunSpecifiedBenchmarks();
         g_mainForm = nullptr;
+        g_session = nullptr;
     }
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,8 @@
 #include "monitor/forms/history_form.h"
 
 #include "monitor/forms/history_export.h"
-#include "monitor/link/form_look_widget.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_look.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "ui_history_form.h"

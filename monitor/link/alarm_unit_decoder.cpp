@@ -143,7 +143,7 @@ void unitLamps(RecordView& v, AlarmCache& a, const DeviceCache& dev, std::size_t
 
 } // namespace
 
-RecordView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const QByteArray& data) {
+RecordView decodeAlarmBits(AlarmCache& alarms, DeviceCache& device, const QByteArray& data) {
     RecordView view;
     if (data.size() < kAlarmBitsLength) {
         view.error =
@@ -162,6 +162,7 @@ RecordView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const 
     }
     const AlarmDigits c(digits);
     batteryLamps(view, alarms, device, c);
+    device.Batt1TempLampGrey = alarms.BattTemp1Installed == 0;
     shelfAndUnitLamps(view, alarms, c);
     outputAndDryLamps(view, device, c);
     return view;

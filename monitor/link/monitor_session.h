@@ -1,8 +1,9 @@
 #pragma once
 // The monitor's link session: it owns the serial port ComPort11, the request
 // scheduler Timer1, the shared program state, the receive path and the reply
-// dispatcher. It holds no widget; the main form is its view, and every dialog
-// receives the session instead of the main form.
+// dispatcher. It holds no widget. main() owns it; the main form attaches
+// itself as its view, and every dialog receives the session instead of the
+// main form.
 //
 // Usage from a dialog or a form's logic:
 //   MonitorState& s = session.state();   // request slot, device cache (NetworkConfig,
@@ -12,7 +13,6 @@
 //   session.pause();                     // RequestKind 20 before a modal dialog opens
 //   session.returnToIdle();              // Exit and Cancel of a dialog
 //   session.returnToIdleIfPaused();      // a dialog's close handler
-//   session.requestIdle();               // the slot holds nothing (kind 0)
 //   session.startTimer1(); session.stopTimer1(); session.timer1Active();
 //   session.connected();                 // port open and Timer1 running
 //   session.setHistoryStep(step);        // runs at each send tick of kind 18
@@ -53,8 +53,6 @@ public:
     virtual void showError(const QString& text) = 0;
     // A status decoder's result on the tab sheets (timers and alert included).
     virtual void showRecord(const RecordView& view) = 0;
-    // The battery-1 temperature lamp is grey (read by the rectifier decoder).
-    virtual bool batt1TempLampGrey() = 0;
     // The port was opened or closed, or Connect or Disconnect ran.
     virtual void linkChanged() = 0;
     // The port's COM name changed.
@@ -65,8 +63,12 @@ public:
 
 class MonitorSession : public QObject, private TickPort {
 public:
-    MonitorSession(const Clock& clock, MonitorView& view);
+    // Without a view (nullptr) nothing is shown until setView attaches one.
+    explicit MonitorSession(const Clock& clock, MonitorView* view = nullptr);
     ~MonitorSession() override;
+
+    // Attaches the view; nullptr detaches it (a view detaches itself before it goes).
+    void setView(MonitorView* view);
 
     MonitorState& state() { return state_; }
     const Clock& clock() const { return clock_; }
@@ -89,7 +91,6 @@ public:
     void pause();
     void returnToIdle();
     void returnToIdleIfPaused();
-    bool requestIdle() const { return state_.RequestKind == KindIdle; }
     void startTimer1();
     void stopTimer1();
     bool timer1Active() const;
@@ -111,7 +112,7 @@ public:
     void dispatch(const Reply& reply);
 
     // The log memo and the alert window.
-    void log(const QString& line) { view_.addLog(line); }
+    void log(const QString& line) { view().addLog(line); }
     QString logTimestamp() const;
     void closeBattAlert();
 
@@ -120,15 +121,22 @@ public:
 
 private:
     void registerReplyHandlers();
+    // The reply handlers, by letter: setting acknowledgements, L, R, K and U.
+    void onSettingAck(const Reply& reply);
+    void onBattTestLoad(const Reply& reply);
+    void ShowRectifierStatus(const Reply& reply);
+    void ShowAlarmBits(const Reply& reply);
+    void ShowUnitStatus(const Reply& reply);
+    MonitorView& view();
     void ComPort11RxChar();
-    void showRecord(char letter, const RecordView& view);
+    void showRecord(char letter, const RecordView& record);
     void onLinkLost(const QString& message);
     void endHistoryDownload();
     bool SendFrame(const QByteArray& payload) override;
     void History_polling() override;
 
     const Clock& clock_;
-    MonitorView& view_;
+    MonitorView* view_;
     MonitorState state_;
     ReplyDispatcher dispatcher_;
     ComPort* ComPort11;

@@ -55,8 +55,7 @@ QString versionText(const Version& v) {
 
 class HeadDecoder {
 public:
-    HeadDecoder(const QByteArray& data, MonitorState& s, const RectifierInputs& in)
-        : f_(data), s_(s), in_(in) {}
+    HeadDecoder(const QByteArray& data, MonitorState& s) : f_(data), s_(s) {}
 
     // False when a field does not convert: what came before it stays applied.
     bool run() {
@@ -99,7 +98,7 @@ private:
         if (!temp1)
             return false;
         text(QStringLiteral("pnlBATTTEMP1"),
-             in_.batt1TempLampGrey ? kBlank : temperature(sign1, *temp1));
+             s_.Batt1TempLampGrey ? kBlank : temperature(sign1, *temp1));
         f_.cut(1);
         if (!f_.decimal(3)) // a further value, not shown
             return false;
@@ -315,15 +314,13 @@ private:
 
     RecordFields f_;
     MonitorState& s_;
-    const RectifierInputs& in_;
     RecordView v_;
 };
 
 } // namespace
 
-RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s,
-                                 const RectifierInputs& in) {
-    HeadDecoder head(data, s, in);
+RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s) {
+    HeadDecoder head(data, s);
     if (!head.run()) {
         head.view().error = head.error();
         return std::move(head.view());

@@ -2,7 +2,7 @@
 // A monitor main form against the simulated controller on a pseudo-terminal
 // (COM1 points at it); message boxes are collected instead of shown. Timer1
 // ticks as in the program until a test holds it (ticks) and steps it by hand.
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "platform/date_routines.h"
 #include "platform/message_box.h"
 #include "tests/support/scheduler_ticks.h"
@@ -32,14 +32,18 @@ protected:
             return BoxAnswer::Ok;
         });
         sim.start();
-        form = std::make_unique<monitor::TMain_Form>(clock);
-        ticks = &installSchedulerTicks(form->session());
+        session_ = std::make_unique<monitor::MonitorSession>(clock);
+        ticks = &installSchedulerTicks(*session_);
+        form = std::make_unique<monitor::TMain_Form>(*session_);
     }
     void TearDown() override {
         form.reset();
+        session_.reset();
         setBoxInterceptor({});
         qunsetenv("KALV_PORT_COM1");
     }
+    // The session that the main form shows, owned here as main() owns it.
+    monitor::MonitorSession& session() { return *session_; }
     template <typename T> T* formChild(const char* name) {
         return form->findChild<T*>(QString::fromLatin1(name));
     }
@@ -52,7 +56,7 @@ protected:
     // Presses Connect: the port opens and the scheduler runs.
     void connectLink() {
         child(*form, "btnConnect")->click();
-        ASSERT_TRUE(form->session().portOpen());
+        ASSERT_TRUE(session().portOpen());
     }
     // Ticks Timer1 count times by hand (by default two reply waits of three
     // ticks) and returns the frames the controller has received by then. A
@@ -62,7 +66,7 @@ protected:
         const bool wasHeld = ticks->held();
         ticks->hold();
         ticks->step(count);
-        EXPECT_TRUE(form->session().sendFrame(kMarker));
+        EXPECT_TRUE(session().sendFrame(kMarker));
         ++markers_;
         EXPECT_TRUE(waitFor([&] { return markersReceived() == markers_; }));
         if (!wasHeld)
@@ -90,8 +94,9 @@ protected:
 
     sim::MonitorSimulator sim;
     FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
+    std::unique_ptr<monitor::MonitorSession> session_;
     std::unique_ptr<monitor::TMain_Form> form;
-    SchedulerTicks* ticks = nullptr; // owned by the form's session
+    SchedulerTicks* ticks = nullptr; // owned by the session
     std::vector<QString> boxes;
 
 private:

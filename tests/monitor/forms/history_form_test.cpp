@@ -41,7 +41,7 @@ protected:
     }
     void connectPort() {
         formChild<QAbstractButton>("btnConnect")->click();
-        ASSERT_TRUE(form->session().timer1Active());
+        ASSERT_TRUE(session().timer1Active());
     }
     // Runs body while the history form of the Alarm History button is open;
     // the form is closed by Close afterwards unless body closed it.
@@ -97,13 +97,13 @@ TEST_F(HistoryFormTest, DownloadsToTheLastRecord) {
         EXPECT_EQ(g.cell(2, 19), "F   F   N   N");
         EXPECT_EQ(g.cell(3, 0), "3");
         EXPECT_TRUE(g.cell(4, 0).isEmpty());
-        EXPECT_FALSE(form->session().timer1Active());
-        EXPECT_EQ(form->session().state().HistoryIndex, 3);
+        EXPECT_FALSE(session().timer1Active());
+        EXPECT_EQ(session().state().HistoryIndex, 3);
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
         EXPECT_EQ(historyRequests("004"), 0);
     });
-    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
-    EXPECT_TRUE(form->session().timer1Active());
+    EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);
+    EXPECT_TRUE(session().timer1Active());
     // After the form has closed its rows are emptied.
     EXPECT_TRUE(form->forms().frmHistory->grid().cell(1, 0).isEmpty());
     EXPECT_EQ(form->forms().frmHistory->grid().rowCount(), 201);
@@ -115,17 +115,17 @@ TEST_F(HistoryFormTest, NoAnswerGivesThreeRequestsThenGivesUp) {
     withHistoryForm([&](monitor::TfrmHistory& h) {
         // The tick at which each request went out, ticking by hand until the give-up.
         std::vector<int> sentAtTick;
-        for (int tick = 1; tick <= 20 && form->session().timer1Active(); ++tick) {
+        for (int tick = 1; tick <= 20 && session().timer1Active(); ++tick) {
             const auto frames = framesAfterTicks(1);
             for (auto n = std::count(frames.begin(), frames.end(), sim::Frame{'H', "001"});
                  long(sentAtTick.size()) < n;)
                 sentAtTick.push_back(tick);
         }
         EXPECT_EQ(sentAtTick, (std::vector<int>{1, 4, 7}));
-        EXPECT_FALSE(form->session().timer1Active());
+        EXPECT_FALSE(session().timer1Active());
         EXPECT_TRUE(hasBox(monitor::historyGiveUpText()));
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
-        EXPECT_EQ(form->session().state().HistoryBusy, 0);
+        EXPECT_EQ(session().state().HistoryBusy, 0);
         EXPECT_EQ(historyRequests("001"), 3);
     });
 }
@@ -136,7 +136,7 @@ TEST_F(HistoryFormTest, NewRequestAfterGiveUpDownloadsAgainAndLateRepliesChangeN
         ASSERT_TRUE(waitFor([&] { return hasBox(monitor::historyGiveUpText()); }, 4000));
         sim.setHistory({.records = 2});
         button(h, "bbtNewInfo")->click();
-        EXPECT_TRUE(form->session().timer1Active());
+        EXPECT_TRUE(session().timer1Active());
         ASSERT_TRUE(waitFor([&] { return hasBox("2 History data\rare Saved!!"); }, 4000));
         EXPECT_EQ(h.grid().cell(2, 0), "2");
         // A duplicate of the last record after the end: nothing changes.
@@ -152,7 +152,7 @@ TEST_F(HistoryFormTest, NewRequestAfterGiveUpDownloadsAgainAndLateRepliesChangeN
     sim.sendFrame('H', sim::historyRecord(1, true));
     sim.sendFrame('O', "1");
     ASSERT_TRUE(waitFor([&] { return log().count("Setting Sucess!") >= 2; }));
-    EXPECT_TRUE(form->session().timer1Active());
+    EXPECT_TRUE(session().timer1Active());
     EXPECT_TRUE(form->forms().frmHistory->grid().cell(1, 0).isEmpty());
     EXPECT_EQ(historyRequests("001"), before);
 }
@@ -173,7 +173,7 @@ TEST_F(HistoryFormTest, RequestToAClosedPortEndsWithOneMessage) {
         button(h, "bbtNewInfo")->click();
         ASSERT_TRUE(waitFor([&] { return !boxes.empty(); }, 3000));
         EXPECT_EQ(boxes.front(), monitor::historySendFailedText(1));
-        EXPECT_FALSE(form->session().timer1Active());
+        EXPECT_FALSE(session().timer1Active());
         EXPECT_FALSE(waitFor([&] { return boxes.size() > 1; }, 700));
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
     });
@@ -200,8 +200,8 @@ TEST_F(HistoryFormTest, AHangUpInTheMiddleOfARecordEndsTheDownloadAndNewRequestS
         ASSERT_TRUE(waitFor([&] { return !boxes.empty(); }, 4000));
         EXPECT_EQ(boxes, std::vector<QString>{monitor::historyLinkLostText(2)});
         EXPECT_EQ(log().count("Link lost, port closed: "), 1);
-        EXPECT_FALSE(form->session().portOpen());
-        EXPECT_FALSE(form->session().timer1Active());
+        EXPECT_FALSE(session().portOpen());
+        EXPECT_FALSE(session().timer1Active());
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
         EXPECT_TRUE(h.grid().cell(2, 0).isEmpty());
 
@@ -229,8 +229,8 @@ TEST_F(HistoryFormTest, StopRequestThenSaveFileAndReplaceOnlyWhenAgreed) {
     withHistoryForm([&](monitor::TfrmHistory& h) {
         ASSERT_TRUE(waitFor([&] { return !h.grid().cell(2, 0).isEmpty(); }, 4000));
         button(h, "bbtReqStop")->click();
-        EXPECT_FALSE(form->session().timer1Active());
-        EXPECT_EQ(form->session().state().RequestKind, monitor::KindHistory);
+        EXPECT_FALSE(session().timer1Active());
+        EXPECT_EQ(session().state().RequestKind, monitor::KindHistory);
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
         button(h, "bbtFileSave")->click();
         const QString path = exports.filePath("KALV(1011).xlsx");
@@ -320,14 +320,14 @@ TEST_F(HistoryFormTest, EscapeAndTheWindowManagersCloseCloseLikeClose) {
         h.close(); // as the window manager asks
         EXPECT_FALSE(h.isVisible());
     });
-    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
+    EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);
     withHistoryForm([&](monitor::TfrmHistory& h) {
         QTest::keyClick(&h, Qt::Key_Escape);
         EXPECT_FALSE(h.isVisible());
     });
-    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
-    EXPECT_EQ(form->session().state().HistoryBusy, 0);
-    EXPECT_TRUE(form->session().timer1Active());
+    EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);
+    EXPECT_EQ(session().state().HistoryBusy, 0);
+    EXPECT_TRUE(session().timer1Active());
     const long sent = historyRequests("001");
     framesAfterTicks();
     EXPECT_EQ(historyRequests("001"), sent);
