@@ -4,9 +4,9 @@
 // with the work itself, and report the ratio of the two as counters (x_...):
 // how many times as long the work takes as the baseline over the same bytes.
 // Ratios stay comparable between machines and runs where a bare time does not.
-#include "download/dialog/hex_loader.h"
 #include "download/link/colon_record.h"
 #include "download/link/tx_ring.h"
+#include "download/pages/hex_loader.h"
 
 #include <benchmark/benchmark.h>
 

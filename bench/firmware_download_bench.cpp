@@ -8,8 +8,8 @@
 //
 // The image is KALV_BENCH_IMAGE_KB kilobytes (16 by default, a few seconds);
 // the full-size run: KALV_BENCH_IMAGE_KB=512 tools/bench --benchmark_filter=Download
-#include "download/dialog/firmware_download.h"
-#include "download/dialog/firmware_image.h"
+#include "download/pages/firmware_download.h"
+#include "download/pages/firmware_image.h"
 #include "tools/sim/bootloader_sim.h"
 
 #include <benchmark/benchmark.h>
@@ -68,8 +68,8 @@ bool download(BootloaderSimulator& sim, DownloadRequest request) {
                              worker.messageClosed();
                      });
     std::atomic<int> outcome{int(DownloadOutcome::Running)};
-    worker.start([&outcome, job = FirmwareDownloadJob(std::move(request))](PageWorker& w) {
-        outcome = job(w);
+    worker.start([&outcome, request = std::move(request)](PageWorker& w) {
+        outcome = DownloadThreadProc(request, w);
         return outcome.load();
     });
     while (worker.isRunning())
@@ -80,11 +80,11 @@ bool download(BootloaderSimulator& sim, DownloadRequest request) {
 
 DownloadRequest requestFor(LinkKind link) {
     DownloadRequest r;
-    r.link = link;
-    r.comPort = 9;
-    r.deviceIp = 0x7F000001;
+    r.link.lan = link == LinkKind::Lan;
+    r.link.comPort = 9;
+    r.link.deviceIp = 0x7F000001;
     r.image = benchImage();
-    r.waits = {100, 100, 301, 10, 0, 0};
+    r.link.waits = {100, 100, 301, 10, 0, 0};
     return r;
 }
 
@@ -122,7 +122,7 @@ void BM_LanDownloadUnpaced(benchmark::State& state) {
         BootloaderSimulator sim(SimLink::Tcp);
         sim.start();
         DownloadRequest request = requestFor(LinkKind::Lan);
-        request.lanPort = sim.tcpPort();
+        request.link.lanPort = sim.tcpPort();
         if (!download(sim, std::move(request))) {
             state.SkipWithError("the download did not complete");
             return;

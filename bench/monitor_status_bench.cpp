@@ -17,8 +17,8 @@
 #include "bench/monitor_status/live_stream.h"
 #include "bench/monitor_status/status_streams.h"
 #include "monitor/link/alarm_unit_decoder.h"
-#include "monitor/link/main_form.h"
 #include "monitor/link/rectifier_status.h"
+#include "monitor/main/main_form.h"
 #include "platform/date_routines.h"
 
 #include <benchmark/benchmark.h>
@@ -47,10 +47,10 @@ template <typename Fn> double secondsOf(Fn&& fn) {
 
 using Decode = std::function<RecordView(MonitorState&, const Reply&)>;
 
-void applyStream(benchmark::State& state, TMain_Form& form, const std::vector<Reply>& stream,
+void applyStream(benchmark::State& state, MonitorSession& session, const std::vector<Reply>& stream,
                  const Decode& decode) {
     for (const Reply& r : stream) // the form starts from the stream's values
-        form.session().dispatch(r);
+        session.dispatch(r);
     QApplication::processEvents();
     MonitorState decodeState;
     decodeState.setDefaults();
@@ -58,7 +58,7 @@ void applyStream(benchmark::State& state, TMain_Form& form, const std::vector<Re
     for (auto _ : state) {
         const double t = secondsOf([&] {
             for (const Reply& r : stream) {
-                form.session().dispatch(r);
+                session.dispatch(r);
                 QApplication::processEvents();
             }
         });
@@ -77,23 +77,23 @@ void applyStream(benchmark::State& state, TMain_Form& form, const std::vector<Re
         state.counters["x_decode"] = work / decoding;
 }
 
-void registerRecordBenchmarks(TMain_Form& form) {
+void registerRecordBenchmarks(MonitorSession& session) {
     const std::pair<const char*, std::function<void(benchmark::State&)>> benchmarks[] = {
         {"ApplyRectifierStatus",
-         [&form](benchmark::State& state) {
-             applyStream(state, form, rectifierStream(), [](MonitorState& s, const Reply& r) {
+         [&session](benchmark::State& state) {
+             applyStream(state, session, rectifierStream(), [](MonitorState& s, const Reply& r) {
                  return decodeRectifierStatus(r.ReplyData, s);
              });
          }},
         {"ApplyAlarmBits",
-         [&form](benchmark::State& state) {
-             applyStream(state, form, alarmStream(), [](MonitorState& s, const Reply& r) {
+         [&session](benchmark::State& state) {
+             applyStream(state, session, alarmStream(), [](MonitorState& s, const Reply& r) {
                  return decodeAlarmBits(s, s, r.ReplyData);
              });
          }},
         {"ApplyUnitStatus",
-         [&form](benchmark::State& state) {
-             applyStream(state, form, unitStream(), [](MonitorState& s, const Reply& r) {
+         [&session](benchmark::State& state) {
+             applyStream(state, session, unitStream(), [](MonitorState& s, const Reply& r) {
                  return decodeUnitStatus(s, s, r.ReplyData);
              });
          }},
@@ -149,8 +149,8 @@ void showAndWaitForExposure(TMain_Form& form) {
 
 } // namespace
 
-// The application and the main form live in main's scope, so that both are gone
-// before the toolkit's own globals are torn down.
+// The application, the session and the main form (the session's view) live in
+// main's scope, so that all are gone before the toolkit's own globals are torn down.
 int main(int argc, char** argv) {
     const std::optional<LivePlan> live = takeLiveOption(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -161,12 +161,13 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     const FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
     {
-        TMain_Form form(clock);
+        MonitorSession session(clock);
+        TMain_Form form(session);
         showAndWaitForExposure(form);
         if (live)
-            registerLiveBenchmark(form, *live);
+            registerLiveBenchmark(form, session, *live);
         else
-            registerRecordBenchmarks(form);
+            registerRecordBenchmarks(session);
         benchmark::RunSpecifiedBenchmarks();
     }
     benchmark::Shutdown();

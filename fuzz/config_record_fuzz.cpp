@@ -24,17 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     payload.insert(payload.end(), data, data + size);
     std::vector<char> line(RecordLength(payload.size()));
     EncodeRecord(payload.data(), payload.size(), line.data(), line.size());
-    ConfigSession session(true, "COM1", [](const std::string&) { return std::string(); });
+    ConfigSession session(true, "COM1", [](const QString&) { return QString(); });
     session.Connected(0);
     const SessionEffects fx =
         session.LineReceived({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, 1);
     if (fx.fields.empty())
         return 0;
-    std::map<std::string, std::string> shown;
+    std::map<QString, QString> shown;
     for (const SessionField& f : fx.fields)
         shown[f.name] = f.text;
     const ConfigFields applied =
-        ConfigFromControls([&](const std::string& name) { return shown[name]; });
+        ConfigFromControls([&](const QString& name) { return shown[name]; });
     // Read back, the rebuilt record gives the same controls and, within the
     // 40 bytes of a write, the same description bytes.
     const std::vector<std::uint8_t> record = BuildConfigRecord(applied);

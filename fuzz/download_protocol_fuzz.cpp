@@ -1,9 +1,9 @@
 // Any byte stream from the device through the download protocol: nothing it
 // sends may be malformed, no data block may leave the image, and the machine
 // never asks to send more than one record per reply.
-#include "download/dialog/download_protocol.h"
 #include "download/link/line_assembly.h"
 #include "download/link/record_parser.h"
+#include "download/pages/download_protocol.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Any text as a HEX file: the loader refuses or loads, never reads or writes
 // outside its buffers, and a loaded image keeps its invariants.
-#include "download/dialog/hex_loader.h"
+#include "download/pages/hex_loader.h"
 
 #include <cstdlib>
 

@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QByteArray record(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     MonitorState s;
+    s.Batt1TempLampGrey = (data[0] & 1) != 0;
     try {
         for (int pass = 0; pass < 2; ++pass)
-            decodeRectifierStatus(record, s, {.batt1TempLampGrey = (data[0] & 1) != 0});
+            decodeRectifierStatus(record, s);
     } catch (...) {
         std::abort();
     }

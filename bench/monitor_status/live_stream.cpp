@@ -3,7 +3,7 @@
 #include "bench/monitor_status/paced_controller.h"
 #include "bench/monitor_status/screenshots.h"
 #include "bench/monitor_status/status_streams.h"
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "tools/sim/frame_codec.h"
 
 #include <benchmark/benchmark.h>
@@ -33,11 +33,12 @@ std::vector<std::string> controllerFrames() {
 }
 
 // Presses Connect with COM1 pointing at the controller.
-bool connectTo(monitor::TMain_Form& form, const std::string& device) {
+bool connectTo(monitor::TMain_Form& form, const monitor::MonitorSession& session,
+               const std::string& device) {
     qputenv("KALV_PORT_COM1", QByteArray::fromStdString(device));
     if (auto* button = form.findChild<QAbstractButton*>(QStringLiteral("btnConnect")))
         button->click();
-    return form.session().connected();
+    return session.connected();
 }
 
 void disconnect(monitor::TMain_Form& form) {
@@ -97,9 +98,10 @@ void report(benchmark::State& state, const Measured& idle, const Measured& strea
     state.SetLabel(label);
 }
 
-void LiveStatusStream(benchmark::State& state, monitor::TMain_Form& form, const LivePlan& plan) {
+void LiveStatusStream(benchmark::State& state, monitor::TMain_Form& form,
+                      const monitor::MonitorSession& session, const LivePlan& plan) {
     PacedController controller(controllerFrames());
-    if (!connectTo(form, controller.devicePath())) {
+    if (!connectTo(form, session, controller.devicePath())) {
         state.SkipWithError("the monitor did not connect to the controller's pseudo-terminal");
         return;
     }
@@ -121,10 +123,12 @@ void LiveStatusStream(benchmark::State& state, monitor::TMain_Form& form, const 
 
 } // namespace
 
-void registerLiveBenchmark(monitor::TMain_Form& form, LivePlan plan) {
-    benchmark::RegisterBenchmark(
-        "LiveStatusStream",
-        [&form, plan](benchmark::State& state) { LiveStatusStream(state, form, plan); })
+void registerLiveBenchmark(monitor::TMain_Form& form, monitor::MonitorSession& session,
+                           LivePlan plan) {
+    benchmark::RegisterBenchmark("LiveStatusStream",
+                                 [&form, &session, plan](benchmark::State& state) {
+                                     LiveStatusStream(state, form, session, plan);
+                                 })
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

@@ -8,8 +8,9 @@
 #include <chrono>
 
 namespace kalv::monitor {
+class MonitorSession;
 class TMain_Form;
-}
+} // namespace kalv::monitor
 
 namespace kalv::bench {
 
@@ -18,7 +19,8 @@ struct LivePlan {
     int framesPerSecond = 3;                    // 'R', 'K' and 'U' in turn
 };
 
-// Registers the benchmark LiveStatusStream on the shown form.
-void registerLiveBenchmark(monitor::TMain_Form& form, LivePlan plan);
+// Registers the benchmark LiveStatusStream on the shown form and its session.
+void registerLiveBenchmark(monitor::TMain_Form& form, monitor::MonitorSession& session,
+                           LivePlan plan);
 
 } // namespace kalv::bench

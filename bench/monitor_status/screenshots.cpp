@@ -1,6 +1,6 @@
 #include "bench/monitor_status/screenshots.h"
 
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "platform/com_signal.h"
 
 #include <QApplication>

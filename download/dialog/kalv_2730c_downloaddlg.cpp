@@ -1,10 +1,11 @@
 #include "download/dialog/kalv_2730c_downloaddlg.h"
 
 #include "download/dialog/aboutdlg.h"
-#include "download/dialog/firmwaredlg.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/ip_address_validator.h"
+#include "download/link/link_choice.h"
 #include "download/pages/alarmdlg.h"
 #include "download/pages/configdlg.h"
+#include "download/pages/firmwaredlg.h"
 #include "download/pages/parameterdlg.h"
 #include "platform/settings.h"
 #include "ui_kalv_2730c_downloaddlg.h"
@@ -13,7 +14,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
 
@@ -39,8 +39,7 @@ CKALV_2730C_DownloadDlg::CKALV_2730C_DownloadDlg(PortLister lister, QWidget* par
     });
     connect(ui_->comboComPort, &QComboBox::currentIndexChanged, this,
             &CKALV_2730C_DownloadDlg::OnCbnSelchangeComPort);
-    ui_->editDeviceIp->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[0-9]{0,3}(\\.[0-9]{0,3}){0,3}$")), this));
+    ui_->editDeviceIp->setValidator(new IpAddressValidator(this));
     connect(ui_->editDeviceIp, &QLineEdit::textChanged, this,
             &CKALV_2730C_DownloadDlg::OnIpnFieldchangedDeviceIp);
     connect(ui_->tabMain, &QTabWidget::currentChanged, this, [this](int index) {
@@ -74,7 +73,6 @@ void CKALV_2730C_DownloadDlg::OnInitDialog() {
 
 void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
     m_FirmwarePage = new CFirmwareDlg(ui_->tabMain);
-    m_FirmwarePage->SetOwnerDialog(this);
     m_MonitorPage = new CParameterDlg(ui_->tabMain);
     m_ConfigPage = new CConfigDlg(ui_->tabMain);
     m_AlarmPage = new CAlarmDlg(ui_->tabMain);

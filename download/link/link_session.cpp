@@ -16,9 +16,9 @@ constexpr std::size_t kBufferSize = 2048;
 
 class Session {
 public:
-    Session(const SessionSetup& setup, SessionProtocol& protocol, SessionControl& control,
+    Session(const DeviceLink& link, SessionProtocol& protocol, SessionControl& control,
             SessionReporter& reporter)
-        : setup_(setup), protocol_(protocol), control_(control), reporter_(reporter),
+        : link_(link), protocol_(protocol), control_(control), reporter_(reporter),
           started_(std::chrono::steady_clock::now()) {}
 
     SessionEnd runSerial();
@@ -36,9 +36,9 @@ private:
     bool receive(SessionLink& link, std::span<const std::uint8_t> bytes);
     bool loop(SessionLink& link);
     bool reopen(std::uint32_t baud);
-    SessionEnd notOpened(const std::string& text);
+    SessionEnd notOpened(LinkFailure failure);
 
-    const SessionSetup& setup_;
+    const DeviceLink& link_;
     SessionProtocol& protocol_;
     SessionControl& control_;
     SessionReporter& reporter_;
@@ -59,6 +59,8 @@ std::optional<std::uint32_t> Session::apply(const SessionEffects& fx) {
         reporter_.progressPosition(*fx.progressPosition);
     if (fx.status)
         reporter_.status(*fx.status);
+    for (const SessionRows& r : fx.rows)
+        reporter_.rows(r);
     for (const SessionField& f : fx.fields)
         reporter_.field(f.name, f.text);
     for (const SessionMessage& m : fx.messages)
@@ -82,11 +84,11 @@ void Session::handleStop() {
 
 bool Session::reopen(std::uint32_t baud) {
     serial_->close();
-    if (!PauseUnlessClosing(control_.closing, setup_.beforeReopenMs))
+    if (!PauseUnlessClosing(control_.closing, link_.waits.beforeReopenMs))
         return true; // closing: the loop ends at once
-    if (!serial_->open(setup_.comPort, baud))
+    if (!serial_->open(link_.comPort, baud))
         return false;
-    PauseUnlessClosing(control_.closing, setup_.afterReopenMs);
+    PauseUnlessClosing(control_.closing, link_.waits.afterReopenMs);
     // A stop during the change goes first: then nothing else follows it.
     handleStop();
     apply(protocol_.Reopened(now()));
@@ -137,30 +139,31 @@ bool Session::loop(SessionLink& link) {
     return true;
 }
 
-SessionEnd Session::notOpened(const std::string& text) {
-    reporter_.message({true, text, true});
+SessionEnd Session::notOpened(LinkFailure failure) {
+    reporter_.message({true, protocol_.NotOpenedText(failure), true});
+    apply(protocol_.NotOpened(failure));
     return SessionEnd::NotOpened;
 }
 
 SessionEnd Session::runSerial() {
     SerialSessionLink link;
     serial_ = &link;
-    if (!link.open(setup_.comPort, setup_.baud))
-        return notOpened(setup_.serialOpenFail);
+    if (!link.open(link_.comPort, link_.baud))
+        return notOpened(LinkFailure::SerialPort);
     control_.ring.Reset();
     apply(protocol_.Started(now()));
     handleStop();
     apply(protocol_.Connected(now()));
     const bool ok = loop(link);
     link.close();
-    return ok ? SessionEnd::Ended : notOpened(setup_.serialOpenFail);
+    return ok ? SessionEnd::Ended : notOpened(LinkFailure::SerialPort);
 }
 
 SessionEnd Session::runLan() {
     InitSocketThreadState();
     LanSessionLink link;
-    if (!link.LAN.OpenClient(setup_.deviceIp, setup_.lanPort))
-        return notOpened(setup_.socketOpenFail);
+    if (!link.LAN.OpenClient(link_.deviceIp, link_.lanPort))
+        return notOpened(LinkFailure::Socket);
     control_.ring.Reset();
     apply(protocol_.Started(now())); // queued bytes wait in the ring for the connection
     for (int tests = 1; !link.LAN.IsConnected(); ++tests) {
@@ -170,11 +173,11 @@ SessionEnd Session::runLan() {
             link.close();
             return SessionEnd::Ended;
         }
-        if (tests >= setup_.connectTests) {
+        if (tests >= link_.waits.connectTests) {
             link.close();
-            return notOpened(setup_.notConnected);
+            return notOpened(LinkFailure::Connection);
         }
-        link.LAN.PumpMessage(setup_.connectStepMs);
+        link.LAN.PumpMessage(link_.waits.connectStepMs);
     }
     apply(protocol_.Connected(now()));
     loop(link);
@@ -196,10 +199,10 @@ bool PauseUnlessClosing(const std::atomic<bool>& closing, int ms) {
     return !closing;
 }
 
-SessionEnd RunLinkSession(const SessionSetup& setup, SessionProtocol& protocol,
+SessionEnd RunLinkSession(const DeviceLink& link, SessionProtocol& protocol,
                           SessionControl& control, SessionReporter& reporter) {
-    Session session(setup, protocol, control, reporter);
-    return setup.lan ? session.runLan() : session.runSerial();
+    Session session(link, protocol, control, reporter);
+    return link.lan ? session.runLan() : session.runSerial();
 }
 
 } // namespace kalv::download

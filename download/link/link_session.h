@@ -4,40 +4,24 @@
 // passes of receive first, else drain the transmit ring, else an idle pass;
 // close. The protocol (SessionProtocol) decides what to send and report.
 //
-//   SessionSetup setup;                 // link choice, speed, waits, failure texts
-//   setup.lan = snapshot.bLanMode; ...
+//   DeviceLink link = TakeDeviceLink(pageLink);   // the main dialog's choice, the page's waits
 //   SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
 //   MyProtocol protocol;
-//   RunLinkSession(setup, protocol, control, worker);   // worker: the SessionReporter
+//   RunLinkSession(link, protocol, control, worker);   // worker: the SessionReporter
 //
 // The stop flag is set by the page only; it is seen once, also during the
 // connect wait, and handed to SessionProtocol::Stop. The closing flag (the
 // page goes) ends the session once the ring is empty and cuts waits short.
-// A lost link ends the session at once with the protocol's one message.
-#include "download/link/lan_manager.h"
+// A lost link ends the session at once with the protocol's one message; a
+// link that does not open shows the protocol's text for it (NotOpenedText),
+// then what the protocol has to follow it (NotOpened).
+#include "download/link/device_link.h"
 #include "download/link/session_protocol.h"
 #include "download/link/tx_ring.h"
 
 #include <atomic>
-#include <cstdint>
-#include <string>
 
 namespace kalv::download {
-
-struct SessionSetup {
-    bool lan = false;
-    int comPort = 1;
-    std::uint32_t baud = 57600; // serial: 8N1
-    std::uint32_t deviceIp = 0; // TCP: IPv4, host byte order
-    int lanPort = LAN_PORT;
-    int connectTests = 101; // TCP: tests of the connection, one per connectStepMs
-    int connectStepMs = 10;
-    int beforeReopenMs = 500; // serial speed change: after closing the port
-    int afterReopenMs = 500;  // and after opening it again
-    std::string serialOpenFail = "Fail To Open The Serial Port.";
-    std::string socketOpenFail = "Fail To Open The Socket.";
-    std::string notConnected = "Cannot conneted Device.";
-};
 
 struct SessionControl {
     TxRing& ring;
@@ -50,7 +34,7 @@ enum class SessionEnd {
     Ended,     // the session ran and its link is closed
 };
 
-SessionEnd RunLinkSession(const SessionSetup& setup, SessionProtocol& protocol,
+SessionEnd RunLinkSession(const DeviceLink& link, SessionProtocol& protocol,
                           SessionControl& control, SessionReporter& reporter);
 
 // Sleeps ms in short steps; false (at once) when the page closes meanwhile.

@@ -7,12 +7,6 @@
 
 namespace kalv::download {
 
-namespace {
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-} // namespace
-
 PageWorker::PageWorker(QObject* parent) : QObject(parent) {}
 
 PageWorker::~PageWorker() {
@@ -76,8 +70,8 @@ bool PageWorker::join(int timeoutMs) {
     return true;
 }
 
-void PageWorker::status(const std::string& text) {
-    emit statusText(q(text));
+void PageWorker::status(const QString& text) {
+    emit statusText(text);
 }
 
 void PageWorker::progressRange(int maximum) {
@@ -88,12 +82,16 @@ void PageWorker::progressPosition(int position) {
     emit progressChanged(position);
 }
 
-void PageWorker::field(const std::string& name, const std::string& text) {
-    emit fieldText(q(name), q(text));
+void PageWorker::rows(const SessionRows& rows) {
+    emit rowsChanged(rows);
 }
 
-void PageWorker::enable(const std::string& name, bool enabled) {
-    emit enabledChanged(q(name), enabled);
+void PageWorker::field(const QString& name, const QString& text) {
+    emit fieldText(name, text);
+}
+
+void PageWorker::enable(const QString& name, bool enabled) {
+    emit enabledChanged(name, enabled);
 }
 
 void PageWorker::busy(int busyState) {
@@ -115,19 +113,19 @@ void PageWorker::message(const SessionMessage& box) {
         std::lock_guard lock(mutex_);
         answer_.reset();
     }
-    emit messageBox(box.error, q(box.text), box.blocksWorker);
+    emit messageBox(box.error, box.text, box.blocksWorker);
     if (box.blocksWorker)
         waitForPage();
 }
 
-bool PageWorker::ask(const std::string& text) {
+bool PageWorker::ask(const QString& text) {
     if (closing_)
         return false;
     {
         std::lock_guard lock(mutex_);
         answer_.reset();
     }
-    emit question(q(text));
+    emit question(text);
     return waitForPage();
 }
 
@@ -135,15 +133,15 @@ bool PageWorker::pause(int ms) {
     return PauseUnlessClosing(closing_, ms);
 }
 
-void PageWorker::setInput(const std::string& name, std::string value) {
+void PageWorker::setInput(const QString& name, const QString& value) {
     std::lock_guard lock(inputsMutex_);
-    inputs_[name] = std::move(value);
+    inputs_[name] = value;
 }
 
-std::string PageWorker::input(const std::string& name) const {
+QString PageWorker::input(const QString& name) const {
     std::lock_guard lock(inputsMutex_);
     const auto it = inputs_.find(name);
-    return it == inputs_.end() ? std::string() : it->second;
+    return it == inputs_.end() ? QString() : it->second;
 }
 
 } // namespace kalv::download

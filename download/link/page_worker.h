@@ -1,23 +1,19 @@
 #pragma once
 // The worker of a download-tool page: one thread per page action, which runs
 // a job (usually one RunLinkSession) and reports to the page by queued
-// signals. It never touches a widget.
+// signals. It never touches a widget; the page's side of it (PageSide) shows
+// its reports, answers its questions and joins it.
 //
-//   PageWorker worker;                       // a member of the page
-//   connect(&worker, &PageWorker::statusText, ui->lblStatus, &QLabel::setText);
-//   connect(&worker, &PageWorker::message, this, &Page::showMessage);    // then messageClosed()
-//   connect(&worker, &PageWorker::question, this, &Page::askUser);       // then answerQuestion()
-//   connect(&worker, &PageWorker::finished, this, &Page::workerEnded);
-//   worker.start([setup](PageWorker& w) {
+//   worker.start([link = TakeDeviceLink(pageLink)](PageWorker& w) {
 //       MyProtocol protocol;
 //       SessionControl control{w.ring(), w.stopFlag(), w.closingFlag()};
-//       RunLinkSession(setup, protocol, control, w);
+//       RunLinkSession(link, protocol, control, w);
 //       return 0;                            // the job's result, in finished()
 //   });
 //   worker.requestStop();                    // STOP / READ STOP
 //   worker.setInput("editValue", text);      // GUI thread: fresh values for the job,
 //   w.input("editValue");                    // read by the job at its next use
-//   ~Page: worker.endSession(); worker.join();   (the destructor does both)
+//   worker.endSession(); worker.join();      // the page goes (the destructor does both)
 //
 // A question or a message that blocks the worker waits for the page's
 // answer; endSession() answers every pending and later question No and
@@ -67,26 +63,28 @@ public:
     bool closing() const { return closing_; }
 
     // Worker thread: SessionReporter, plus what a job reports besides.
-    void status(const std::string& text) override;
+    void status(const QString& text) override;
     void progressRange(int maximum) override;
     void progressPosition(int position) override;
-    void field(const std::string& name, const std::string& text) override;
+    void rows(const SessionRows& rows) override;
+    void field(const QString& name, const QString& text) override;
     void message(const SessionMessage& message) override;
-    bool ask(const std::string& text) override;
-    void enable(const std::string& name, bool enabled);
+    bool ask(const QString& text) override;
+    void enable(const QString& name, bool enabled);
     void busy(int busyState);
     // Sleeps ms, cut short when the page goes; false then.
     bool pause(int ms);
 
     // Values that the page hands its job (its edits), by name: set on the GUI
     // thread, read on the worker thread; empty when never set.
-    void setInput(const std::string& name, std::string value);
-    std::string input(const std::string& name) const;
+    void setInput(const QString& name, const QString& value);
+    QString input(const QString& name) const;
 
 signals:
     void statusText(const QString& text);
     void progressRangeChanged(int maximum);
     void progressChanged(int position);
+    void rowsChanged(const SessionRows& rows);
     void fieldText(const QString& name, const QString& text);
     void enabledChanged(const QString& name, bool enabled);
     // blocking: the worker waits for messageClosed().
@@ -109,7 +107,7 @@ private:
     std::optional<bool> answer_;
     std::unique_ptr<QThread> thread_;
     mutable std::mutex inputsMutex_;
-    std::map<std::string, std::string> inputs_;
+    std::map<QString, QString> inputs_;
 };
 
 } // namespace kalv::download

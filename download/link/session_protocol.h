@@ -15,10 +15,12 @@
 // Set `finished` to end the session once the queued bytes are out. A
 // `question` is put to the user on the GUI thread while the worker waits (no
 // idle pass runs meanwhile); its answer comes back through Answer().
+#include <QString>
+#include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace kalv::download {
@@ -27,23 +29,39 @@ namespace kalv::download {
 // closed; otherwise the worker goes on at once.
 struct SessionMessage {
     bool error = false;
-    std::string text;
+    QString text;
     bool blocksWorker = true;
 };
 
 // A text for one of the page's controls, by the control's name.
 struct SessionField {
-    std::string name;
-    std::string text;
+    QString name;
+    QString text;
+};
+
+// Rows for the page's result list: its new row count, when set, then the
+// cells (one text a column) of the rows from firstRow on.
+struct SessionRows {
+    std::optional<std::size_t> rowCount;
+    int firstRow = 0;
+    std::vector<QStringList> cells;
+};
+
+// Why a session's link did not open.
+enum class LinkFailure {
+    SerialPort, // the COM port does not open
+    Socket,     // no socket
+    Connection, // TCP: no connection within the connection tests
 };
 
 struct SessionEffects {
     std::vector<std::uint8_t> toSend;      // frames and records to queue, each whole
     std::optional<std::uint32_t> reopenAt; // serial: close, reopen at this speed, then Reopened()
-    std::optional<std::string> question;   // Yes/No; answered through Answer()
+    std::optional<QString> question;       // Yes/No; answered through Answer()
     std::optional<int> progressRange;      // progress bar range 0..value
     std::optional<int> progressPosition;
-    std::optional<std::string> status; // status line
+    std::optional<QString> status; // status line
+    std::vector<SessionRows> rows;
     std::vector<SessionField> fields;
     std::vector<SessionMessage> messages;
     bool finished = false; // the session ends once the queued bytes are out
@@ -71,19 +89,36 @@ public:
     virtual SessionEffects Reopened(std::uint32_t) { return {}; }
     // The link went away: the session ends at once.
     virtual SessionEffects LinkLost() = 0;
+    // The box shown when the link does not open (the session ends after it).
+    virtual QString NotOpenedText(LinkFailure failure) const;
+    // What follows that box, once it is closed.
+    virtual SessionEffects NotOpened(LinkFailure) { return {}; }
 };
+
+inline QString SessionProtocol::NotOpenedText(LinkFailure failure) const {
+    switch (failure) {
+    case LinkFailure::SerialPort:
+        return QStringLiteral("Fail To Open The Serial Port.");
+    case LinkFailure::Socket:
+        return QStringLiteral("Fail To Open The Socket.");
+    case LinkFailure::Connection:
+        break;
+    }
+    return QStringLiteral("Cannot conneted Device.");
+}
 
 // Where a session's reports go (the page worker carries them to the GUI thread).
 class SessionReporter {
 public:
     virtual ~SessionReporter() = default;
-    virtual void status(const std::string& text) = 0;
+    virtual void status(const QString& text) = 0;
     virtual void progressRange(int maximum) = 0;
     virtual void progressPosition(int position) = 0;
-    virtual void field(const std::string& name, const std::string& text) = 0;
+    virtual void rows(const SessionRows&) {}
+    virtual void field(const QString& name, const QString& text) = 0;
     virtual void message(const SessionMessage& message) = 0;
     // Yes/No on the GUI thread; waits for the answer (No when the page closes).
-    virtual bool ask(const std::string& text) = 0;
+    virtual bool ask(const QString& text) = 0;
 };
 
 } // namespace kalv::download

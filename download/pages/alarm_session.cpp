@@ -2,24 +2,33 @@
 
 namespace kalv::download {
 
-AlarmHistorySession::AlarmHistorySession(AlarmMode mode, std::string linkName, ShowList showList)
-    : SettingsSession(kSettingsIdleLimit, std::move(linkName)), protocol_(mode),
-      showList_(std::move(showList)) {
+SessionRows AlarmListRows(const AlarmListChange& change) {
+    SessionRows list;
+    list.rowCount = change.rowCount;
+    if (change.row) {
+        list.firstRow = change.row->row;
+        list.cells.push_back({change.row->index, change.row->date, change.row->alarm});
+    }
+    return list;
+}
+
+AlarmHistorySession::AlarmHistorySession(AlarmMode mode, QString linkName)
+    : SettingsSession(kSettingsIdleLimit, std::move(linkName)), protocol_(mode) {
     for (const std::uint8_t code : {ALM_RSP_COUNT, ALM_RSP_RECORD, ALM_RSP_CLEAR})
         setHandler(code, [this](auto payload, auto) { show(protocol_.Reply(payload)); });
 }
 
 void AlarmHistorySession::show(AlarmEffects fx) {
     if (fx.countText)
-        ShowField(kCountStatic, fx.countText->toStdString());
-    if ((fx.rowCount || fx.row) && showList_)
-        showList_({fx.rowCount, fx.row});
+        ShowField(kCountStatic, *fx.countText);
+    if (fx.rowCount || fx.row)
+        ShowRows(AlarmListRows({fx.rowCount, fx.row}));
     if (fx.scanningText)
-        ShowField(kScanningStatic, fx.scanningText->toStdString());
+        ShowField(kScanningStatic, *fx.scanningText);
     if (!fx.request.empty())
         SendRecord(fx.request);
     if (fx.message)
-        ShowMessage(fx.message->toStdString());
+        ShowMessage(*fx.message);
     if (fx.finished)
         EndSession();
 }

@@ -2,8 +2,8 @@
 // The alarm-history page's session: a settings session with the idle limit
 // (it ends on the 1001st idle pass in a row) carrying AlarmHistoryProtocol's
 // read or clear exchange. The count and scanning texts go to the page by
-// name, the boxes as the session's messages, the list's size and rows through
-// showList (called on the worker's thread).
+// name, the boxes as the session's messages, the list's size and rows to its
+// list.
 #include "download/pages/alarm_history.h"
 #include "download/pages/settings_session.h"
 
@@ -19,11 +19,13 @@ struct AlarmListChange {
     std::optional<AlarmRow> row;
 };
 
+// The list's rows for a change: its size, and the cells of one row (index,
+// date, alarms).
+SessionRows AlarmListRows(const AlarmListChange& change);
+
 class AlarmHistorySession : public SettingsSession {
 public:
-    using ShowList = std::function<void(AlarmListChange change)>;
-
-    AlarmHistorySession(AlarmMode mode, std::string linkName, ShowList showList);
+    AlarmHistorySession(AlarmMode mode, QString linkName);
 
     const AlarmHistoryProtocol& protocol() const { return protocol_; }
 
@@ -32,7 +34,6 @@ private:
     void show(AlarmEffects fx);
 
     AlarmHistoryProtocol protocol_;
-    ShowList showList_;
 };
 
 } // namespace kalv::download

@@ -1,9 +1,10 @@
 #include "download/pages/alarmdlg.h"
 
-#include "download/dialog/link_choice.h"
-#include "download/dialog/swallowed_key_widget.h"
-#include "download/pages/list_cells_widget.h"
-#include "download/pages/page_fields_widget.h"
+#include "download/link/link_choice.h"
+#include "download/link/swallowed_key.h"
+#include "download/pages/alarm_session.h"
+#include "download/pages/list_cells.h"
+#include "download/pages/list_resize.h"
 #include "ui_alarmdlg.h"
 
 #include <QHeaderView>
@@ -14,21 +15,14 @@ CAlarmDlg::CAlarmDlg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
     ui_->setupUi(this);
     connect(ui_->btnReadHistory, &QPushButton::clicked, this, &CAlarmDlg::OnBnClickedReadHistory);
     connect(ui_->btnClearHistory, &QPushButton::clicked, this, &CAlarmDlg::OnBnClickedClearHistory);
-    connect(&worker_, &PageWorker::fieldText, this,
-            [this](const QString& name, const QString& text) { ShowFieldText(*this, name, text); });
-    connect(&worker_, &PageWorker::messageBox, this,
-            [this](bool error, const QString& text, bool blocking) {
-                ShowWorkerMessage(*this, worker_, error, text, blocking);
-            });
-    connect(&worker_, &PageWorker::finished, this, &CAlarmDlg::onWorkerEnded);
+    connect(&side_.worker(), &PageWorker::rowsChanged, this, &CAlarmDlg::showListChange);
+    connect(&side_, &PageSide::ended, this, &CAlarmDlg::onWorkerEnded);
     installEventFilter(this);
     InitListCtrl();
 }
 
-CAlarmDlg::~CAlarmDlg() {
-    worker_.endSession();
-    worker_.join();
-}
+// The side ends a running session and joins its worker.
+CAlarmDlg::~CAlarmDlg() = default;
 
 void CAlarmDlg::InitListCtrl() {
     ui_->listHistory->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -52,19 +46,11 @@ void CAlarmDlg::OnBnClickedClearHistory() {
 }
 
 void CAlarmDlg::startSession(AlarmMode mode) {
-    if (m_bThreadBusy)
+    if (side_.threadBusy())
         return;
-    SettingsLink link;
-    link.link = TakeLinkSnapshot();
-    link.lanPort = lanPort_;
-    m_bThreadBusy = true;
     setButtonsEnabled(false);
-    worker_.start([this, link, mode](PageWorker& w) {
-        AlarmHistorySession session(mode, LinkName(link), [this](AlarmListChange change) {
-            QMetaObject::invokeMethod(
-                this, [this, change = std::move(change)] { showListChange(change); },
-                Qt::QueuedConnection);
-        });
+    side_.start([link = side_.link(), mode](PageWorker& w) {
+        AlarmHistorySession session(mode, LinkName(link));
         return int(RunSettingsSession(link, session, w));
     });
 }
@@ -74,16 +60,15 @@ void CAlarmDlg::setButtonsEnabled(bool enabled) {
     ui_->btnClearHistory->setEnabled(enabled);
 }
 
-void CAlarmDlg::showListChange(const AlarmListChange& change) {
+void CAlarmDlg::showListChange(const SessionRows& change) {
+    QTableWidget& list = *ui_->listHistory;
     if (change.rowCount)
         resizeList(*change.rowCount);
-    if (change.row && change.row->row < ui_->listHistory->rowCount()) {
-        QTableWidget& list = *ui_->listHistory;
-        SetCell(list, change.row->row, 0, change.row->index);
-        SetCell(list, change.row->row, 1, change.row->date);
-        SetCell(list, change.row->row, 2, change.row->alarm);
-        FitColumnTo(list, 1, change.row->date);
-        FitColumnTo(list, 2, change.row->alarm);
+    SetCells(list, change);
+    // A row that was filled widens the date and alarm columns to its texts.
+    if (change.cells.size() == 1 && change.firstRow < list.rowCount()) {
+        FitColumnTo(list, 1, change.cells[0].value(1));
+        FitColumnTo(list, 2, change.cells[0].value(2));
     }
 }
 
@@ -99,7 +84,6 @@ void CAlarmDlg::resizeList(std::size_t rows) {
 }
 
 void CAlarmDlg::onWorkerEnded() {
-    m_bThreadBusy = false;
     setButtonsEnabled(true);
     emit sessionEnded();
 }

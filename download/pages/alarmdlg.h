@@ -4,9 +4,8 @@
 // button press runs one session on the page's worker; both buttons are
 // disabled while it runs. The busy state stays 0 (tabs and link stay free).
 // The page stops and joins its worker before it goes.
-#include "download/link/lan_manager.h"
-#include "download/link/page_worker.h"
-#include "download/pages/alarm_session.h"
+#include "download/pages/alarm_history.h"
+#include "download/pages/page_side.h"
 
 #include <QWidget>
 #include <memory>
@@ -24,15 +23,15 @@ public:
     ~CAlarmDlg() override;
 
     // The device's TCP port (LAN_PORT; tests aim it at a loopback listener).
-    void setLanPort(int port) { lanPort_ = port; }
+    void setLanPort(int port) { side_.setLanPort(port); }
 
-    bool threadBusy() const { return m_bThreadBusy; }
-    PageWorker& worker() { return worker_; }
+    bool threadBusy() const { return side_.threadBusy(); }
+    PageWorker& worker() { return side_.worker(); }
     Ui::CAlarmDlg& ui() { return *ui_; }
 
     // Brings the list to a scan's size (grows at the end, shrinks from the
     // top) or fills one row.
-    void showListChange(const AlarmListChange& change);
+    void showListChange(const SessionRows& change);
 
 public slots:
     void OnBnClickedReadHistory();
@@ -53,9 +52,7 @@ private:
     void onWorkerEnded();
 
     std::unique_ptr<Ui::CAlarmDlg> ui_;
-    PageWorker worker_;
-    int lanPort_ = LAN_PORT;
-    bool m_bThreadBusy = false;
+    PageSide side_{*this}; // last: joins the worker before the rest goes
 };
 
 } // namespace kalv::download

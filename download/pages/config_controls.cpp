@@ -1,8 +1,6 @@
 #include "download/pages/config_controls.h"
 
-#include "download/dialog/link_choice.h"
-
-#include <array>
+#include "download/link/link_choice.h"
 
 namespace kalv::download {
 
@@ -10,50 +8,47 @@ namespace {
 
 // One control of the record: its name, and how its value is shown and read.
 struct ControlBinding {
-    std::string name;
-    std::function<std::string(const ConfigFields&)> show;
-    std::function<void(ConfigFields&, const std::string&)> read;
+    QString name;
+    std::function<QString(const ConfigFields&)> show;
+    std::function<void(ConfigFields&, const QString&)> read;
 };
 
-std::string utf8(const QString& text) {
-    return text.toStdString();
+ControlBinding textControl(const char* name, QString ConfigFields::*member) {
+    return {QString::fromLatin1(name), [member](const ConfigFields& f) { return f.*member; },
+            [member](ConfigFields& f, const QString& t) { f.*member = t; }};
 }
 
-QString fromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
+ControlBinding addressControl(const QString& name, std::uint32_t ConfigFields::*member) {
+    return {
+        name, [member](const ConfigFields& f) { return FormatIpAddress(f.*member); },
+        [member](ConfigFields& f, const QString& t) { f.*member = ParseIpAddress(t).value_or(0); }};
 }
 
-ControlBinding textControl(std::string name, QString ConfigFields::*member) {
-    return {std::move(name), [member](const ConfigFields& f) { return utf8(f.*member); },
-            [member](ConfigFields& f, const std::string& t) { f.*member = fromUtf8(t); }};
+QString box(bool checked) {
+    return checked ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-ControlBinding addressControl(std::string name, std::uint32_t ConfigFields::*member) {
-    return {std::move(name),
-            [member](const ConfigFields& f) { return utf8(FormatIpAddress(f.*member)); },
-            [member](ConfigFields& f, const std::string& t) {
-                f.*member = ParseIpAddress(fromUtf8(t)).value_or(0);
-            }};
-}
-
-std::string box(bool checked) {
-    return checked ? "1" : "0";
+bool checked(const QString& text) {
+    return text == QLatin1String("1");
 }
 
 std::vector<ControlBinding> managerControls(std::size_t k) {
-    const std::string n = std::to_string(k + 1);
+    const QString n = QString::number(k + 1);
     return {
-        {"ipManager" + n,
-         [k](const ConfigFields& f) { return utf8(FormatIpAddress(f.managers[k].address)); },
-         [k](ConfigFields& f, const std::string& t) {
-             f.managers[k].address = ParseIpAddress(fromUtf8(t)).value_or(0);
+        {QStringLiteral("ipManager") + n,
+         [k](const ConfigFields& f) { return FormatIpAddress(f.managers[k].address); },
+         [k](ConfigFields& f, const QString& t) {
+             f.managers[k].address = ParseIpAddress(t).value_or(0);
          }},
-        {"chkGet" + n, [k](const ConfigFields& f) { return box(f.managers[k].get); },
-         [k](ConfigFields& f, const std::string& t) { f.managers[k].get = t == "1"; }},
-        {"chkSet" + n, [k](const ConfigFields& f) { return box(f.managers[k].set); },
-         [k](ConfigFields& f, const std::string& t) { f.managers[k].set = t == "1"; }},
-        {"chkTrap" + n, [k](const ConfigFields& f) { return box(f.managers[k].trap); },
-         [k](ConfigFields& f, const std::string& t) { f.managers[k].trap = t == "1"; }},
+        {QStringLiteral("chkGet") + n,
+         [k](const ConfigFields& f) { return box(f.managers[k].get); },
+         [k](ConfigFields& f, const QString& t) { f.managers[k].get = checked(t); }},
+        {QStringLiteral("chkSet") + n,
+         [k](const ConfigFields& f) { return box(f.managers[k].set); },
+         [k](ConfigFields& f, const QString& t) { f.managers[k].set = checked(t); }},
+        {QStringLiteral("chkTrap") + n,
+         [k](const ConfigFields& f) { return box(f.managers[k].trap); },
+         [k](ConfigFields& f, const QString& t) { f.managers[k].trap = checked(t); }},
     };
 }
 
@@ -61,19 +56,19 @@ const std::vector<ControlBinding>& bindings() {
     static const std::vector<ControlBinding> table = [] {
         std::vector<ControlBinding> t;
         t.push_back(textControl("editDescription", &ConfigFields::description));
-        t.push_back({kDhcpControl, [](const ConfigFields& f) { return box(f.dhcp); },
-                     [](ConfigFields& f, const std::string& text) { f.dhcp = text == "1"; }});
+        t.push_back({QString::fromLatin1(kDhcpControl),
+                     [](const ConfigFields& f) { return box(f.dhcp); },
+                     [](ConfigFields& f, const QString& text) { f.dhcp = checked(text); }});
         for (std::size_t i = 0; i < 6; ++i)
-            t.push_back(
-                {"editMac" + std::to_string(i + 1),
-                 [i](const ConfigFields& f) { return utf8(f.mac[i]); },
-                 [i](ConfigFields& f, const std::string& text) { f.mac[i] = fromUtf8(text); }});
-        t.push_back(addressControl("ipAddress", &ConfigFields::ipAddress));
-        t.push_back(addressControl("ipSubnetMask", &ConfigFields::subnetMask));
-        t.push_back(addressControl("ipGateway", &ConfigFields::gateway));
-        t.push_back(addressControl("ipNotifyServer", &ConfigFields::notifyServer));
+            t.push_back({QStringLiteral("editMac%1").arg(i + 1),
+                         [i](const ConfigFields& f) { return f.mac[i]; },
+                         [i](ConfigFields& f, const QString& text) { f.mac[i] = text; }});
+        t.push_back(addressControl(QStringLiteral("ipAddress"), &ConfigFields::ipAddress));
+        t.push_back(addressControl(QStringLiteral("ipSubnetMask"), &ConfigFields::subnetMask));
+        t.push_back(addressControl(QStringLiteral("ipGateway"), &ConfigFields::gateway));
+        t.push_back(addressControl(QStringLiteral("ipNotifyServer"), &ConfigFields::notifyServer));
         t.push_back(textControl("editSendPeriod", &ConfigFields::period));
-        t.push_back(addressControl("ipSmsServer", &ConfigFields::smsServer));
+        t.push_back(addressControl(QStringLiteral("ipSmsServer"), &ConfigFields::smsServer));
         for (std::size_t k = 0; k < kSnmpManagers; ++k)
             for (ControlBinding& b : managerControls(k))
                 t.push_back(std::move(b));
@@ -84,8 +79,8 @@ const std::vector<ControlBinding>& bindings() {
 
 } // namespace
 
-std::vector<std::string> ConfigControlNames() {
-    std::vector<std::string> names;
+std::vector<QString> ConfigControlNames() {
+    std::vector<QString> names;
     for (const ControlBinding& b : bindings())
         names.push_back(b.name);
     return names;
@@ -100,7 +95,7 @@ ControlTexts ConfigControlTexts(const ConfigFields& fields) {
 
 ControlTexts ClearedControlTexts() {
     ControlTexts texts = ConfigControlTexts(ConfigFields{});
-    texts.insert(texts.begin(), {kVersionControl, ""});
+    texts.insert(texts.begin(), {QString::fromLatin1(kVersionControl), QString()});
     return texts;
 }
 

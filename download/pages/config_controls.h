@@ -5,23 +5,23 @@
 // check boxes "1" (checked) or "0".
 #include "download/pages/config_record.h"
 
+#include <QString>
 #include <functional>
-#include <string>
 #include <utility>
 #include <vector>
 
 namespace kalv::download {
 
-using ControlTexts = std::vector<std::pair<std::string, std::string>>;
+using ControlTexts = std::vector<std::pair<QString, QString>>;
 // The text of a control by its name (empty for a name never set).
-using ControlLookup = std::function<std::string(const std::string& name)>;
+using ControlLookup = std::function<QString(const QString& name)>;
 
 // The edit that shows the controller's firmware version.
 inline constexpr const char* kVersionControl = "editVersion";
 inline constexpr const char* kDhcpControl = "chkDhcp";
 
 // Every control of the record, in record order.
-std::vector<std::string> ConfigControlNames();
+std::vector<QString> ConfigControlNames();
 
 // The texts that show the record's values.
 ControlTexts ConfigControlTexts(const ConfigFields& fields);

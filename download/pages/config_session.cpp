@@ -6,7 +6,7 @@
 
 namespace kalv::download {
 
-ConfigSession::ConfigSession(bool readMode, std::string linkName, ControlLookup controls)
+ConfigSession::ConfigSession(bool readMode, QString linkName, ControlLookup controls)
     : SettingsSession(kSettingsIdleLimit, std::move(linkName)), m_bReadMode(readMode),
       controls_(std::move(controls)) {
     setHandler(CFG_RSP_VERSION, [this](auto payload, auto) { OnVersionReply(payload); });
@@ -23,12 +23,12 @@ void ConfigSession::OnVersionReply(std::span<const std::uint8_t> payload) {
         return;
     FirmwareVersion version;
     std::copy(payload.begin() + 2, payload.begin() + 6, version.parts.begin());
-    ShowField(kVersionControl, FormatVersion(version).toStdString());
+    ShowField(kVersionControl, FormatVersion(version));
     if (version == kSupportedVersion) {
         RequestRecord();
         return;
     }
-    Ask(VersionQuestion(version).toStdString(), [this](bool yes, std::uint32_t) {
+    Ask(VersionQuestion(version), [this](bool yes, std::uint32_t) {
         if (yes)
             RequestRecord();
     });

@@ -21,7 +21,7 @@ class ConfigSession : public SettingsSession {
 public:
     // readMode: read the record, else write it. controls gives a control's
     // text as the page holds it now (called on the worker's thread).
-    ConfigSession(bool readMode, std::string linkName, ControlLookup controls);
+    ConfigSession(bool readMode, QString linkName, ControlLookup controls);
 
 private:
     void OnStart(std::uint32_t now) override;

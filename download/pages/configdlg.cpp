@@ -1,19 +1,16 @@
 #include "download/pages/configdlg.h"
 
-#include "download/dialog/link_choice.h"
+#include "download/link/ip_address_validator.h"
+#include "download/link/link_choice.h"
 #include "download/pages/config_controls.h"
 #include "download/pages/config_session.h"
-#include "platform/message_box.h"
 #include "ui_configdlg.h"
 
-#include <QCoreApplication>
 #include <QRegularExpressionValidator>
 
 namespace kalv::download {
 
 namespace {
-
-const char* const kBoxTitle = "KALV_2730C_Download";
 
 // An edit that takes letters in upper case, as typed letters are shown.
 class UpperCaseValidator : public QValidator {
@@ -25,30 +22,18 @@ public:
     }
 };
 
-QValidator* addressValidator(QObject* parent) {
-    return new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[0-9]{0,3}(\\.[0-9]{0,3}){0,3}$")), parent);
-}
-
 } // namespace
 
 CConfigDlg::CConfigDlg(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::CConfigDlg>()) {
     ui_->setupUi(this);
     bindControls();
-    connect(&worker_, &PageWorker::fieldText, this, &CConfigDlg::ApplyField);
-    connect(&worker_, &PageWorker::messageBox, this, &CConfigDlg::onWorkerMessage);
-    connect(&worker_, &PageWorker::question, this, &CConfigDlg::onWorkerQuestion);
-    connect(&worker_, &PageWorker::finished, this, &CConfigDlg::onWorkerFinished);
+    connect(&side_, &PageSide::ended, this, &CConfigDlg::workerEnded);
     OnInitDialog();
 }
 
-CConfigDlg::~CConfigDlg() {
-    // The owner normally waits for workerEnded(); what the worker sends
-    // meanwhile is still delivered while the page waits.
-    worker_.endSession();
-    while (!worker_.join(10))
-        QCoreApplication::processEvents();
-}
+// The owner normally waits for workerEnded(); else the side ends the session
+// and joins its worker.
+CConfigDlg::~CConfigDlg() = default;
 
 void CConfigDlg::bindControls() {
     for (QLineEdit* mac :
@@ -56,18 +41,20 @@ void CConfigDlg::bindControls() {
         mac->setValidator(new UpperCaseValidator(mac));
     ui_->editSendPeriod->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-    for (const std::string& name : ConfigControlNames()) {
-        QWidget* control = findChild<QWidget*>(QString::fromStdString(name));
+    for (const QString& name : ConfigControlNames()) {
+        QWidget* control = findChild<QWidget*>(name);
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            if (name.rfind("ip", 0) == 0)
-                edit->setValidator(addressValidator(edit));
+            if (name.startsWith(QLatin1String("ip")))
+                edit->setValidator(new IpAddressValidator(edit));
             connect(edit, &QLineEdit::textChanged, this, [this, edit] { handInput(edit); });
         } else if (auto* box = qobject_cast<QAbstractButton*>(control)) {
             connect(box, &QAbstractButton::toggled, this, [this, box] { handInput(box); });
         }
         handInput(control);
     }
-    connect(ui_->chkDhcp, &QCheckBox::clicked, this, &CConfigDlg::OnBnClickedDhcp);
+    // Every change of the box's state (mouse, keys, assistive technology)
+    // applies the rule, not only a click.
+    connect(ui_->chkDhcp, &QCheckBox::toggled, this, &CConfigDlg::OnBnClickedDhcp);
     connect(ui_->btnReadConfig, &QPushButton::clicked, this, &CConfigDlg::OnBnClickedReadConfig);
     connect(ui_->btnWriteConfig, &QPushButton::clicked, this, &CConfigDlg::OnBnClickedWriteConfig);
 }
@@ -78,8 +65,7 @@ void CConfigDlg::OnInitDialog() {
 
 void CConfigDlg::handInput(QWidget* control) {
     // The worker reads the controls' values by name when it builds a record.
-    worker_.setInput(control->objectName().toStdString(),
-                     controlText(control->objectName()).toStdString());
+    side_.worker().setInput(control->objectName(), controlText(control->objectName()));
 }
 
 QString CConfigDlg::controlText(const QString& name) const {
@@ -91,37 +77,11 @@ QString CConfigDlg::controlText(const QString& name) const {
     return {};
 }
 
-void CConfigDlg::ApplyField(const QString& name, const QString& text) {
-    QWidget* control = findChild<QWidget*>(name);
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(text);
-    else if (auto* box = qobject_cast<QAbstractButton*>(control))
-        box->setChecked(text == QLatin1String("1"));
-    if (name == QLatin1String(kDhcpControl))
-        OnBnClickedDhcp();
-}
-
 void CConfigDlg::OnBnClickedDhcp() {
     const bool manual = !ui_->chkDhcp->isChecked();
     ui_->ipAddress->setEnabled(manual);
     ui_->ipSubnetMask->setEnabled(manual);
     ui_->ipGateway->setEnabled(manual);
-}
-
-ConfigFields CConfigDlg::ControlValues() const {
-    return ConfigFromControls([this](const std::string& name) {
-        return controlText(QString::fromStdString(name)).toStdString();
-    });
-}
-
-void CConfigDlg::ApplyConfigRecord(const ConfigFields& fields) {
-    for (const auto& [name, text] : ConfigControlTexts(fields))
-        ApplyField(QString::fromStdString(name), QString::fromStdString(text));
-}
-
-void CConfigDlg::ClearFields() {
-    for (const auto& [name, text] : ClearedControlTexts())
-        ApplyField(QString::fromStdString(name), QString::fromStdString(text));
 }
 
 void CConfigDlg::OnBnClickedReadConfig() {
@@ -133,46 +93,18 @@ void CConfigDlg::OnBnClickedWriteConfig() {
 }
 
 void CConfigDlg::StartSession(bool readMode) {
-    if (m_bThreadBusy)
+    if (side_.threadBusy())
         return;
     m_bReadMode = readMode;
-    m_bThreadBusy = true;
-    SettingsLink link;
-    link.link = TakeLinkSnapshot();
-    link.lanPort = lanPort_;
-    worker_.start([link, readMode](PageWorker& worker) {
+    side_.start([link = side_.link(), readMode](PageWorker& worker) {
         ConfigSession session(readMode, LinkName(link),
-                              [&worker](const std::string& name) { return worker.input(name); });
+                              [&worker](const QString& name) { return worker.input(name); });
         return int(RunSettingsSession(link, session, worker));
     });
 }
 
-void CConfigDlg::onWorkerMessage(bool error, const QString& text, bool blocking) {
-    if (!worker_.closing())
-        showBox(this, error ? BoxKind::Error : BoxKind::Information, QString::fromLatin1(kBoxTitle),
-                text);
-    if (blocking)
-        worker_.messageClosed();
-}
-
-void CConfigDlg::onWorkerQuestion(const QString& text) {
-    const bool yes =
-        !worker_.closing() &&
-        showBox(this, BoxKind::Question, QString::fromLatin1(kBoxTitle), text) == BoxAnswer::Yes;
-    worker_.answerQuestion(yes);
-}
-
-void CConfigDlg::onWorkerFinished() {
-    if (!m_bThreadBusy)
-        return;
-    worker_.join();
-    m_bThreadBusy = false;
-    emit workerEnded();
-}
-
 bool CConfigDlg::OnDestroy() {
-    worker_.endSession();
-    return !m_bThreadBusy;
+    return side_.OnDestroy();
 }
 
 } // namespace kalv::download

@@ -5,9 +5,7 @@
 // presses while it runs are ignored. The page hands the worker its controls'
 // values by name as they change; the worker shows values on the controls by
 // name through queued signals and never touches a widget.
-#include "download/link/page_worker.h"
-#include "download/pages/config_record.h"
-#include "download/pages/settings_session.h"
+#include "download/pages/page_side.h"
 
 #include <QWidget>
 #include <memory>
@@ -24,21 +22,13 @@ public:
     explicit CConfigDlg(QWidget* parent = nullptr);
     ~CConfigDlg() override;
 
-    // Fills the controls from a record, then OnBnClickedDhcp.
-    void ApplyConfigRecord(const ConfigFields& fields);
-    // Empties the page: version and description, DHCP, MAC, addresses 0.0.0.0,
-    // period, rights.
-    void ClearFields();
-    // What the controls hold now.
-    ConfigFields ControlValues() const;
-
     // The page is to close: a running session is told to end. True when the
     // page may go now; otherwise workerEnded() follows.
     bool OnDestroy();
-    bool threadBusy() const { return m_bThreadBusy; }
+    bool threadBusy() const { return side_.threadBusy(); }
     // Where the sessions connect over TCP (the device's port 2000 unless a test says otherwise).
-    void setLanPort(int port) { lanPort_ = port; }
-    PageWorker& worker() { return worker_; }
+    void setLanPort(int port) { side_.setLanPort(port); }
+    PageWorker& worker() { return side_.worker(); }
 
 public slots:
     void OnBnClickedDhcp();
@@ -53,19 +43,12 @@ private:
     void bindControls();
     void OnInitDialog();
     void StartSession(bool readMode);
-    // Shows a value on the control of that name (a check box: "1" checks it).
-    void ApplyField(const QString& name, const QString& text);
     QString controlText(const QString& name) const;
     void handInput(QWidget* control);
-    void onWorkerMessage(bool error, const QString& text, bool blocking);
-    void onWorkerQuestion(const QString& text);
-    void onWorkerFinished();
 
     std::unique_ptr<Ui::CConfigDlg> ui_;
     bool m_bReadMode = true;
-    bool m_bThreadBusy = false;
-    int lanPort_ = LAN_PORT;
-    PageWorker worker_;
+    PageSide side_{*this}; // last: joins the worker before the rest goes
 };
 
 } // namespace kalv::download

@@ -1,10 +1,9 @@
 #include "download/pages/parameterdlg.h"
 
-#include "download/dialog/link_choice.h"
-#include "download/dialog/swallowed_key_widget.h"
-#include "download/pages/list_cells_widget.h"
+#include "download/link/link_choice.h"
+#include "download/link/swallowed_key.h"
+#include "download/pages/list_cells.h"
 #include "download/pages/list_resize.h"
-#include "download/pages/page_fields_widget.h"
 #include "download/pages/register_session.h"
 #include "download/pages/setparadlg.h"
 #include "ui_parameterdlg.h"
@@ -38,23 +37,17 @@ CParameterDlg::CParameterDlg(QWidget* parent)
     connect(ui_->listResult, &QTableWidget::cellDoubleClicked, this,
             &CParameterDlg::OnNMDblclkResultList);
     for (QLineEdit* edit : {ui_->editReadPeriod, ui_->editReadAddress, ui_->editQuantity})
-        connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
-            publishEdit(edit->objectName().toLatin1().constData(), text);
-        });
-    connect(&worker_, &PageWorker::fieldText, this,
-            [this](const QString& name, const QString& text) { ShowFieldText(*this, name, text); });
-    connect(&worker_, &PageWorker::messageBox, this, &CParameterDlg::onWorkerMessage);
-    connect(&worker_, &PageWorker::finished, this, &CParameterDlg::onWorkerEnded);
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, edit](const QString& text) { publishEdit(edit->objectName(), text); });
+    connect(&side_.worker(), &PageWorker::rowsChanged, this, &CParameterDlg::showRows);
+    connect(&side_, &PageSide::busyStateChanged, this, &CParameterDlg::busyStateChanged);
+    connect(&side_, &PageSide::ended, this, &CParameterDlg::onWorkerEnded);
     installEventFilter(this);
     InitControls();
 }
 
-CParameterDlg::~CParameterDlg() {
-    worker_.endSession();
-    worker_.join();
-    if (m_bThreadBusy)
-        g_nBusyState = BusyIdle;
-}
+// The side stops the polling, joins its worker and leaves the busy state idle.
+CParameterDlg::~CParameterDlg() = default;
 
 void CParameterDlg::InitControls() {
     ui_->editReadPeriod->setText(QStringLiteral("100"));
@@ -70,8 +63,8 @@ void CParameterDlg::InitControls() {
     ui_->editStatus->clear();
 }
 
-void CParameterDlg::publishEdit(const char* name, const QString& text) {
-    worker_.setInput(name, text.toStdString());
+void CParameterDlg::publishEdit(const QString& name, const QString& text) {
+    side_.worker().setInput(name, text);
 }
 
 void CParameterDlg::setReadButtons(bool polling) {
@@ -86,31 +79,23 @@ bool CParameterDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CParameterDlg::OnBnClickedReadStart() {
-    if (m_bThreadBusy)
+    if (side_.threadBusy())
         return;
     writes_.clear();
-    SettingsLink link;
-    link.link = TakeLinkSnapshot();
-    link.lanPort = lanPort_;
-    m_bThreadBusy = true;
-    g_nBusyState = link.link.bLanMode ? BusyMonitorLan : BusyMonitorSerial;
+    const DeviceLink link = side_.link();
     setReadButtons(true);
-    emit busyStateChanged();
-    worker_.start([this, link](PageWorker& w) {
+    side_.setBusy(link.lan ? BusyMonitorLan : BusyMonitorSerial);
+    side_.start([&writes = writes_, link](PageWorker& w) {
         RegisterPageInputs inputs{
-            [&w] { return EditsFrom([&w](const std::string& name) { return w.input(name); }); },
-            [this] { return writes_.takeWrite(); }};
-        RegisterMonitorSession session(
-            LinkName(link), std::move(inputs), [this](std::vector<RegisterRow> rows) {
-                QMetaObject::invokeMethod(
-                    this, [this, rows = std::move(rows)] { showRows(rows); }, Qt::QueuedConnection);
-            });
+            [&w] { return EditsFrom([&w](const QString& name) { return w.input(name); }); },
+            [&writes] { return writes.takeWrite(); }};
+        RegisterMonitorSession session(LinkName(link), std::move(inputs));
         return int(RunSettingsSession(link, session, w));
     });
 }
 
 void CParameterDlg::OnBnClickedReadStop() {
-    worker_.requestStop();
+    side_.worker().requestStop();
 }
 
 void CParameterDlg::OnNMDblclkResultList() {
@@ -125,29 +110,22 @@ void CParameterDlg::OnNMDblclkResultList() {
         writes_.requestWrite({target->address, *value});
 }
 
-void CParameterDlg::showRows(const std::vector<RegisterRow>& rows) {
+void CParameterDlg::showRows(const SessionRows& rows) {
     QTableWidget* list = ui_->listResult;
-    const ListResize resize = GrowAtTopShrinkFromTop(std::size_t(list->rowCount()), rows.size());
-    for (std::size_t i = 0; i < resize.insertAtTop; ++i)
-        list->insertRow(0);
-    for (std::size_t i = 0; i < resize.removeFromTop; ++i)
-        list->removeRow(0);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SetCell(*list, int(i), 0, rows[i].address);
-        SetCell(*list, int(i), 1, rows[i].hex);
-        SetCell(*list, int(i), 2, rows[i].dec);
+    if (rows.rowCount) {
+        const ListResize resize =
+            GrowAtTopShrinkFromTop(std::size_t(list->rowCount()), *rows.rowCount);
+        for (std::size_t i = 0; i < resize.insertAtTop; ++i)
+            list->insertRow(0);
+        for (std::size_t i = 0; i < resize.removeFromTop; ++i)
+            list->removeRow(0);
     }
-}
-
-void CParameterDlg::onWorkerMessage(bool error, const QString& text, bool blocking) {
-    ShowWorkerMessage(*this, worker_, error, text, blocking);
+    SetCells(*list, rows);
 }
 
 void CParameterDlg::onWorkerEnded() {
-    m_bThreadBusy = false;
     setReadButtons(false);
-    g_nBusyState = BusyIdle;
-    emit busyStateChanged();
+    side_.setBusy(BusyIdle);
 }
 
 } // namespace kalv::download

@@ -6,8 +6,7 @@
 // (serial) or 5 (TCP); every change of it is announced by busyStateChanged().
 // The worker sees the edits through the page worker's inputs and reports by
 // queued signals; the page stops and joins it before it goes.
-#include "download/link/lan_manager.h"
-#include "download/link/page_worker.h"
+#include "download/pages/page_side.h"
 #include "download/pages/register_page_inputs.h"
 
 #include <QWidget>
@@ -33,16 +32,16 @@ public:
 
     void setWriteValueDialog(WriteValueDialog dialog) { writeValueDialog_ = std::move(dialog); }
     // The device's TCP port (LAN_PORT; tests aim it at a loopback listener).
-    void setLanPort(int port) { lanPort_ = port; }
+    void setLanPort(int port) { side_.setLanPort(port); }
 
-    bool threadBusy() const { return m_bThreadBusy; }
+    bool threadBusy() const { return side_.threadBusy(); }
     // The write accepted last, until the worker takes it.
     RegisterWriteSlot& writes() { return writes_; }
-    PageWorker& worker() { return worker_; }
+    PageWorker& worker() { return side_.worker(); }
     Ui::CParameterDlg& ui() { return *ui_; }
 
     // Shows a read reply's rows: grows at the top, shrinks from the top, every row rewritten.
-    void showRows(const std::vector<RegisterRow>& rows);
+    void showRows(const SessionRows& rows);
 
 public slots:
     void OnBnClickedReadStart();
@@ -58,17 +57,14 @@ protected:
 
 private:
     void InitControls();
-    void publishEdit(const char* name, const QString& text);
+    void publishEdit(const QString& name, const QString& text);
     void setReadButtons(bool polling);
-    void onWorkerMessage(bool error, const QString& text, bool blocking);
     void onWorkerEnded();
 
     std::unique_ptr<Ui::CParameterDlg> ui_;
-    PageWorker worker_;
     RegisterWriteSlot writes_;
     WriteValueDialog writeValueDialog_;
-    int lanPort_ = LAN_PORT;
-    bool m_bThreadBusy = false;
+    PageSide side_{*this}; // last: joins the worker before the rest goes
 };
 
 } // namespace kalv::download

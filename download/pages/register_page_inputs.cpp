@@ -4,9 +4,8 @@
 
 namespace kalv::download {
 
-MonitorEdits EditsFrom(const std::function<std::string(const std::string&)>& text) {
-    return {QString::fromStdString(text(kPeriodEdit)), QString::fromStdString(text(kAddressEdit)),
-            QString::fromStdString(text(kQuantityEdit))};
+MonitorEdits EditsFrom(const std::function<QString(const QString&)>& text) {
+    return {text(kPeriodEdit), text(kAddressEdit), text(kQuantityEdit)};
 }
 
 void RegisterWriteSlot::requestWrite(RegisterWrite write) {

@@ -5,9 +5,9 @@
 // threads use it at once.
 #include "download/pages/register_monitor.h"
 
+#include <QString>
 #include <functional>
 #include <mutex>
-#include <string>
 
 namespace kalv::download {
 
@@ -19,7 +19,7 @@ inline constexpr const char* kQuantityEdit = "editQuantity";
 inline constexpr const char* kStatusEdit = "editStatus";
 
 // The edits' texts by their names.
-MonitorEdits EditsFrom(const std::function<std::string(const std::string&)>& text);
+MonitorEdits EditsFrom(const std::function<QString(const QString&)>& text);
 
 class RegisterWriteSlot {
 public:

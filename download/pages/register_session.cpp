@@ -4,10 +4,16 @@
 
 namespace kalv::download {
 
-RegisterMonitorSession::RegisterMonitorSession(std::string linkName, RegisterPageInputs inputs,
-                                               ShowRows showRows)
-    : SettingsSession(0, std::move(linkName)), protocol_(std::move(inputs)),
-      showRows_(std::move(showRows)) {
+SessionRows RegisterListRows(const std::vector<RegisterRow>& rows) {
+    SessionRows list;
+    list.rowCount = rows.size();
+    for (const RegisterRow& r : rows)
+        list.cells.push_back({r.address, r.hex, r.dec});
+    return list;
+}
+
+RegisterMonitorSession::RegisterMonitorSession(QString linkName, RegisterPageInputs inputs)
+    : SettingsSession(0, std::move(linkName)), protocol_(std::move(inputs)) {
     for (const std::uint8_t code : {MON_CMD_READ_REGS, MON_CMD_WRITE_REG})
         setHandler(code, [this](auto payload, auto) { show(protocol_.Reply(payload)); });
 }
@@ -15,10 +21,10 @@ RegisterMonitorSession::RegisterMonitorSession(std::string linkName, RegisterPag
 void RegisterMonitorSession::show(RegisterEffects fx) {
     if (!fx.request.empty())
         SendRecord(fx.request);
-    if (fx.rows && showRows_)
-        showRows_(std::move(*fx.rows));
+    if (fx.rows)
+        ShowRows(RegisterListRows(*fx.rows));
     if (fx.status)
-        ShowField(kStatusEdit, fx.status->toStdString());
+        ShowField(kStatusEdit, *fx.status);
 }
 
 } // namespace kalv::download

@@ -3,18 +3,19 @@
 // limit whose idle passes carry the polling of RegisterMonitorProtocol
 // (time-outs, the requested write, the periodic read). It polls until the
 // page stops it; a reply still outstanding then is not awaited. The status
-// line goes to the page by its name, the list's rows through showRows
-// (called on the worker's thread).
+// line goes to the page by its name, every read reply's rows to its list.
 #include "download/pages/register_monitor.h"
 #include "download/pages/settings_session.h"
 
 namespace kalv::download {
 
+// The list's rows for a read reply's rows: every row rewritten (address,
+// hex and decimal value), the list brought to their count.
+SessionRows RegisterListRows(const std::vector<RegisterRow>& rows);
+
 class RegisterMonitorSession : public SettingsSession {
 public:
-    using ShowRows = std::function<void(std::vector<RegisterRow> rows)>;
-
-    RegisterMonitorSession(std::string linkName, RegisterPageInputs inputs, ShowRows showRows);
+    RegisterMonitorSession(QString linkName, RegisterPageInputs inputs);
 
     const RegisterMonitorProtocol& protocol() const { return protocol_; }
 
@@ -24,7 +25,6 @@ private:
     void show(RegisterEffects fx);
 
     RegisterMonitorProtocol protocol_;
-    ShowRows showRows_;
 };
 
 } // namespace kalv::download

@@ -6,32 +6,11 @@
 
 namespace kalv::download {
 
-std::string settings_texts::LinkLost(const std::string& link) {
-    return "장비와의 연결이 끊어졌습니다. (" + link + ")";
+QString settings_texts::LinkLost(const QString& link) {
+    return QStringLiteral("장비와의 연결이 끊어졌습니다. (%1)").arg(link);
 }
 
-SessionSetup SettingsSessionSetup(const SettingsLink& link) {
-    SessionSetup setup;
-    setup.lan = link.link.bLanMode;
-    setup.comPort = link.link.nComPort;
-    setup.baud = 57600;
-    setup.deviceIp = link.link.dwDeviceIp;
-    setup.lanPort = link.lanPort;
-    setup.connectTests = link.connectTests;
-    setup.connectStepMs = link.connectStepMs;
-    setup.serialOpenFail = settings_texts::kSerialOpenFail;
-    setup.socketOpenFail = settings_texts::kSocketOpenFail;
-    setup.notConnected = settings_texts::kConnectFail;
-    return setup;
-}
-
-std::string LinkName(const SettingsLink& link) {
-    if (!link.link.bLanMode)
-        return "COM" + std::to_string(link.link.nComPort);
-    return FormatIpAddress(link.link.dwDeviceIp).toStdString() + ":" + std::to_string(link.lanPort);
-}
-
-SettingsSession::SettingsSession(int maxIdlePasses, std::string linkName)
+SettingsSession::SettingsSession(int maxIdlePasses, QString linkName)
     : linkName_(std::move(linkName)), maxIdlePasses_(maxIdlePasses) {}
 
 SessionEffects SettingsSession::take() {
@@ -54,18 +33,22 @@ void SettingsSession::SendRecord(std::span<const std::uint8_t> payload) {
     idlePasses_ = 0;
 }
 
-void SettingsSession::Ask(const std::string& text,
+void SettingsSession::Ask(const QString& text,
                           std::function<void(bool yes, std::uint32_t now)> onAnswer) {
     fx_.question = text;
     onAnswer_ = std::move(onAnswer);
 }
 
-void SettingsSession::ShowMessage(const std::string& text, bool error) {
+void SettingsSession::ShowMessage(const QString& text, bool error) {
     fx_.messages.push_back({error, text, true});
 }
 
-void SettingsSession::ShowField(const std::string& control, const std::string& text) {
+void SettingsSession::ShowField(const QString& control, const QString& text) {
     fx_.fields.push_back({control, text});
+}
+
+void SettingsSession::ShowRows(SessionRows rows) {
+    fx_.rows.push_back(std::move(rows));
 }
 
 void SettingsSession::EndSession() {
@@ -74,12 +57,10 @@ void SettingsSession::EndSession() {
 }
 
 SessionEffects SettingsSession::Started(std::uint32_t) {
-    started_ = true;
     return {};
 }
 
 SessionEffects SettingsSession::Connected(std::uint32_t now) {
-    connected_ = true;
     idlePasses_ = 0;
     if (!finished_)
         OnStart(now);
@@ -133,22 +114,30 @@ SessionEffects SettingsSession::LinkLost() {
     return take();
 }
 
-SessionEffects SettingsSession::ConnectFailed() {
+QString SettingsSession::NotOpenedText(LinkFailure failure) const {
+    switch (failure) {
+    case LinkFailure::SerialPort:
+        return QString::fromUtf8(settings_texts::kSerialOpenFail);
+    case LinkFailure::Socket:
+        return QString::fromUtf8(settings_texts::kSocketOpenFail);
+    case LinkFailure::Connection:
+        break;
+    }
+    return QString::fromUtf8(settings_texts::kConnectFail);
+}
+
+SessionEffects SettingsSession::NotOpened(LinkFailure failure) {
+    if (failure != LinkFailure::Connection)
+        return {}; // the page stays as it was
     OnConnectFailed();
     EndSession();
     return take();
 }
 
-SessionEnd RunSettingsSession(const SettingsLink& link, SettingsSession& protocol,
+SessionEnd RunSettingsSession(const DeviceLink& link, SettingsSession& protocol,
                               PageWorker& worker) {
     SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
-    const SessionEnd end = RunLinkSession(SettingsSessionSetup(link), protocol, control, worker);
-    if (end == SessionEnd::NotOpened && protocol.connectFailed()) {
-        const SessionEffects fx = protocol.ConnectFailed();
-        for (const SessionField& f : fx.fields)
-            worker.field(f.name, f.text);
-    }
-    return end;
+    return RunLinkSession(link, protocol, control, worker);
 }
 
 } // namespace kalv::download

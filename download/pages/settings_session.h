@@ -9,7 +9,7 @@
 //       }
 //       void OnStart(std::uint32_t now) override { SendRecord(firstRequest); }
 //   };
-//   RunSettingsSession(link, protocol, worker);   // on the page worker's thread
+//   RunSettingsSession(TakeDeviceLink({}), protocol, worker);   // on the page worker's thread
 //
 // The session starts with the page's first request once the link is up.
 // Each received line is checked and dispatched by its command code through
@@ -20,18 +20,18 @@
 // count again; while a question is open the count stands still. The register
 // page has no limit and polls in its idle hook instead. The page's stop flag
 // and a lost link end the session at once, the latter with one message naming
-// the link.
-#include "download/dialog/link_choice.h"
-#include "download/link/lan_manager.h"
+// the link. The pages speak 57600 baud 8N1, or TCP to the device's port 2000,
+// and test the TCP connection 101 times, 10 ms apart (DeviceLink's defaults).
+#include "download/link/device_link.h"
 #include "download/link/link_session.h"
 #include "download/link/page_worker.h"
 #include "download/link/record_parser.h"
 #include "download/link/session_protocol.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <string>
 
 namespace kalv::download {
 
@@ -40,30 +40,16 @@ inline constexpr const char* kSerialOpenFail = "시리얼 포트를 열지 못�
 inline constexpr const char* kSocketOpenFail = "소켓을 열지 못하였습니다.";
 inline constexpr const char* kConnectFail = "Corvane에 접속하지 못하였습니다.";
 // The link (e.g. "COM3" or "192.168.0.100:2000") went away during a session.
-std::string LinkLost(const std::string& link);
+QString LinkLost(const QString& link);
 } // namespace settings_texts
 
 // The idle passes after which the configuration and alarm-history sessions end.
 constexpr int kSettingsIdleLimit = 1000;
 
-// The link of one settings session: the main dialog's choice when the
-// button was pressed, and the waits of the connection.
-struct SettingsLink {
-    LinkSnapshot link;
-    int lanPort = LAN_PORT;
-    int connectTests = 101; // TCP: tests of the connection, one per connectStepMs
-    int connectStepMs = 10;
-};
-
-// 57600 baud 8N1 on COM<n>, or TCP to the device; the pages' failure texts.
-SessionSetup SettingsSessionSetup(const SettingsLink& link);
-// "COM3", or the device address and port, as a lost-link message names it.
-std::string LinkName(const SettingsLink& link);
-
 class SettingsSession : public SessionProtocol {
 public:
-    // maxIdlePasses 0: no idle limit.
-    SettingsSession(int maxIdlePasses, std::string linkName);
+    // maxIdlePasses 0: no idle limit. linkName: as LinkName gives it.
+    SettingsSession(int maxIdlePasses, QString linkName);
 
     SessionEffects Started(std::uint32_t now) override;
     SessionEffects Connected(std::uint32_t now) override;
@@ -72,11 +58,10 @@ public:
     SessionEffects Stop(std::uint32_t now) override;
     SessionEffects Answer(bool yes, std::uint32_t now) override;
     SessionEffects LinkLost() override;
-    // The TCP connection was not made in time (its message is shown already).
-    SessionEffects ConnectFailed();
+    QString NotOpenedText(LinkFailure failure) const override;
+    // The TCP connection was not made in time: the page's hook, then the end.
+    SessionEffects NotOpened(LinkFailure failure) override;
 
-    // The socket opened but the connection never came up.
-    bool connectFailed() const { return started_ && !connected_; }
     bool finished() const { return finished_; }
     bool questionOpen() const { return static_cast<bool>(onAnswer_); }
     int idlePasses() const { return idlePasses_; }
@@ -96,9 +81,10 @@ protected:
     // The handler of a reply code (a later one replaces it).
     void setHandler(std::uint8_t code, ReplyStep step);
     void SendRecord(std::span<const std::uint8_t> payload);
-    void Ask(const std::string& text, std::function<void(bool yes, std::uint32_t now)> onAnswer);
-    void ShowMessage(const std::string& text, bool error = false);
-    void ShowField(const std::string& control, const std::string& text);
+    void Ask(const QString& text, std::function<void(bool yes, std::uint32_t now)> onAnswer);
+    void ShowMessage(const QString& text, bool error = false);
+    void ShowField(const QString& control, const QString& text);
+    void ShowRows(SessionRows rows);
     void EndSession();
 
 private:
@@ -107,17 +93,15 @@ private:
     RecordDispatch dispatch_;
     SessionEffects fx_;
     std::function<void(bool, std::uint32_t)> onAnswer_;
-    std::string linkName_;
+    QString linkName_;
     int maxIdlePasses_;
     int idlePasses_ = 0;
-    bool started_ = false;
-    bool connected_ = false;
     bool finished_ = false;
     std::uint32_t now_ = 0; // time of the line being dispatched
 };
 
 // Runs one session on the calling (worker) thread; reports through the worker.
-SessionEnd RunSettingsSession(const SettingsLink& link, SettingsSession& protocol,
+SessionEnd RunSettingsSession(const DeviceLink& link, SettingsSession& protocol,
                               PageWorker& worker);
 
 } // namespace kalv::download

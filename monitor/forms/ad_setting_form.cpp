@@ -8,9 +8,9 @@
 namespace kalv::monitor {
 
 TfrmADSetting::TfrmADSetting(MonitorSession& session, QWidget* parent)
-    : SettingDialog(session, parent, logic_), ui_(std::make_unique<Ui::TfrmADSetting>()) {
+    : SettingDialog(session, parent), ui_(std::make_unique<Ui::TfrmADSetting>()) {
     ui_->setupUi(this);
-    setUpForm();
+    setUpForm(logic_);
     bindMaskedEdits();
     bindButton("btnSet", [this] { btnSetClick(); });
     bindButton("BitBtnCancel", [this] { reject(); });

@@ -18,8 +18,6 @@ public:
     TfrmADSetting(MonitorSession& session, QWidget* parent);
     ~TfrmADSetting() override;
 
-    CalibrationSetting& logic() { return logic_; }
-
     void btnSetClick();
     // Bound to no control (the form has no Exit button; Cancel closes by its kind).
     void BitBtnCancelClick() {}

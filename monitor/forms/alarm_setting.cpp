@@ -103,7 +103,7 @@ void AlarmSetting::FormCreate(const MonitorState& s) {
     presetLowTemp(cbbBLT2, s.Batt2LowTemp);
 }
 
-PayloadWriter AlarmSetting::payload() const {
+PayloadWriter AlarmSetting::AlarmSettingPayload() const {
     PayloadWriter w;
     w.decimal(plus(cbbOV, 560), cbDCOV.checked, QStringLiteral("DC Output High Volt"));
     w.decimal(plus(cbbUV, 400), cbDCLV.checked, QStringLiteral("DC Output Low Volt"));
@@ -127,13 +127,7 @@ PayloadWriter AlarmSetting::payload() const {
 }
 
 std::optional<QString> AlarmSetting::btnSettingClick(MonitorState& s) {
-    const PayloadWriter w = payload();
-    if (w.error())
-        return w.error();
-    if (auto refused = queueCommand(s, KindAlarm, w.payload()))
-        return refused;
-    setAllChecks(false); // the eight enable boxes
-    return std::nullopt;
+    return submit(s, KindAlarm, AlarmSettingPayload()); // the eight enable boxes
 }
 
 void AlarmSetting::BitBtn3Click() {

@@ -52,12 +52,12 @@ public:
     void BitBtn3Click(const MonitorState&) override { BitBtn3Click(); }
     void BitBtn3Click();
     // The form has no close handler.
-    void FormClose(MonitorState&) override {}
+    void FormClose(RequestSlot&) override {}
     void rgAC1Click();
     void rgAC2Click();
 
-    // The payload of the current controls (refused as PayloadWriter says).
-    PayloadWriter payload() const;
+    // AlarmSettingPayload of the current controls (refused as PayloadWriter says).
+    PayloadWriter AlarmSettingPayload() const;
 };
 
 } // namespace kalv::monitor

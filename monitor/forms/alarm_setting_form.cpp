@@ -5,9 +5,9 @@
 namespace kalv::monitor {
 
 TfrmAlarm::TfrmAlarm(MonitorSession& session, QWidget* parent)
-    : SettingDialog(session, parent, logic_), ui_(std::make_unique<Ui::TfrmAlarm>()) {
+    : SettingDialog(session, parent), ui_(std::make_unique<Ui::TfrmAlarm>()) {
     ui_->setupUi(this);
-    setUpForm();
+    setUpForm(logic_);
 }
 
 TfrmAlarm::~TfrmAlarm() = default;

@@ -18,8 +18,6 @@ public:
     TfrmAlarm(MonitorSession& session, QWidget* parent);
     ~TfrmAlarm() override;
 
-    AlarmSetting& logic() { return logic_; }
-
 private:
     AlarmSetting logic_;
     std::unique_ptr<Ui::TfrmAlarm> ui_;

@@ -2,7 +2,7 @@
 
 #include "monitor/forms/set_date_form.h"
 #include "monitor/link/monitor_session.h"
-#include "monitor/link/record_view_widget.h"
+#include "monitor/view/record_view_applier.h"
 #include "platform/message_box.h"
 #include "ui_batt_disch_form.h"
 
@@ -25,10 +25,11 @@ void paint(QLabel* label, Shade background, std::optional<Shade> font = std::nul
 } // namespace
 
 TBattDisch::TBattDisch(MonitorSession& session, QWidget* parent)
-    : SettingDialog(session, parent, logic_), ui_(std::make_unique<Ui::TBattDisch>()),
+    : SettingDialog(session, parent), ui_(std::make_unique<Ui::TBattDisch>()),
       Timer1(new QTimer(this)) {
     ui_->setupUi(this);
-    setUpForm();
+    setUpForm(logic_);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     bindHandlers();
     session.setBattTestLoaded([this] { startTimer1(); });

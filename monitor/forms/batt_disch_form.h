@@ -27,10 +27,8 @@ public:
     ~TBattDisch() override;
 
     BattDischSet& logic() { return logic_; }
-    QTimer& timer1() { return *Timer1; }
     // The confirmation box of early test dates (created after this form).
     void setDataSetCheck(TfrmDataSetCheck* check) { check_ = check; }
-    TfrmSetDate* frmSetDate() const { return frmSetDate_; }
 
     // The main form's "Battery Discharge": asks for the record, starts the
     // display and shows the form modally.

@@ -331,7 +331,7 @@ void BattDischSet::Pad3(PayloadWriter& w, const QString& text, const QString& fi
     w.decimal(value, true, field);
 }
 
-PayloadWriter BattDischSet::settingPayload() const {
+PayloadWriter BattDischSet::BatteryTestSettingPayload() const {
     PayloadWriter w;
     if (cbbBankQty.itemIndex == 0) {
         w.text("000000000000000000000");
@@ -355,7 +355,7 @@ PayloadWriter BattDischSet::settingPayload() const {
 std::optional<QString> BattDischSet::btnSettingClick(MonitorState& s) {
     if (lastDateMissing() && cbbBankQty.itemIndex != 0)
         return QStringLiteral("Save Error!! Please check Set data");
-    const PayloadWriter w = settingPayload();
+    const PayloadWriter w = BatteryTestSettingPayload();
     if (w.error())
         return w.error();
     if (auto refused = queueCommand(s, KindBattSettings, w.payload()))

@@ -80,8 +80,8 @@ public:
     // queued then.
     std::optional<QString> btnSettingClick(MonitorState& s) override;
     // Exit and closing leave the request slot alone; closing stops the display.
-    void btnExitClick(MonitorState&) override {}
-    void FormClose(MonitorState&) override { Timer1Enabled = false; }
+    void btnExitClick(RequestSlot&) override {}
+    void FormClose(RequestSlot&) override { Timer1Enabled = false; }
 
     void ClearResults();
     void RecalcCapacity();
@@ -91,9 +91,9 @@ public:
     // with its error.
     static void Pad3(PayloadWriter& w, const QString& text, const QString& field);
 
-    // The 'G' record of the controls: 21 zeros with no bank, else 22
-    // characters; an error when a field does not convert or does not fit.
-    PayloadWriter settingPayload() const;
+    // BatteryTestSettingPayload ('G') of the controls: 21 zeros with no bank,
+    // else 22 characters; an error when a field does not convert or does not fit.
+    PayloadWriter BatteryTestSettingPayload() const;
 
 private:
     std::optional<QString> showRecord(QByteArray record, const QDateTime& now,

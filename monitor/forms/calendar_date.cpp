@@ -7,6 +7,14 @@ namespace kalv::monitor {
 CalendarDate::CalendarDate() {
     for (int month = 1; month <= 12; ++month)
         cbMonth.items << QString::number(month).rightJustified(2, u'0');
+    declareSpin("spinedtYear", spinedtYear, [this] { spinedtYearExit(); });
+    controls_.push_back({QStringLiteral("cbMonth"), &cbMonth});
+    controls_.push_back({QStringLiteral("EngCalendar1"), &EngCalendar1});
+}
+
+void CalendarDate::declareSpin(const char* name, SpinModel& spin, std::function<void()> onExit) {
+    spin.onExit = std::move(onExit);
+    controls_.push_back({QString::fromLatin1(name), &spin});
 }
 
 void CalendarDate::loadDate(const QDate& date, int day) {

@@ -13,7 +13,7 @@ int bitIf(const CheckModel& box, int bit) {
 
 } // namespace
 
-PayloadWriter CalibrationSetting::payload() const {
+PayloadWriter CalibrationSetting::CalibrationPayload() const {
     struct Row {
         const QString& text;
         const char* label;
@@ -43,13 +43,7 @@ PayloadWriter CalibrationSetting::payload() const {
 std::optional<QString> CalibrationSetting::btnSettingClick(MonitorState& s) {
     s.SendPending = 0;
     s.RequestKind = KindPaused;
-    const PayloadWriter w = payload();
-    if (w.error())
-        return w.error();
-    if (auto refused = queueCommand(s, KindCalibration, w.payload()))
-        return refused;
-    setAllChecks(false);
-    return std::nullopt;
+    return submit(s, KindCalibration, CalibrationPayload());
 }
 
 } // namespace kalv::monitor

@@ -33,9 +33,9 @@ public:
     std::optional<QString> btnSettingClick(MonitorState& s) override;
     std::optional<QString> btnSetClick(MonitorState& s) { return btnSettingClick(s); }
 
-    // The payload of the current controls: an error when a text is no
+    // CalibrationPayload of the current controls: an error when a text is no
     // integer or a value sent would not fit its four digits.
-    PayloadWriter payload() const;
+    PayloadWriter CalibrationPayload() const;
 };
 
 } // namespace kalv::monitor

@@ -59,7 +59,7 @@ void ChargerSetting::FormCreate(const MonitorState& s) {
     cbAF_MD.setItemIndex(s.AcFailMode);
 }
 
-PayloadWriter ChargerSetting::payload() const {
+PayloadWriter ChargerSetting::ChargerSettingPayload() const {
     PayloadWriter w;
     // A text that is no integer stops the handler before anything is written.
     std::optional<int> limit = 0;
@@ -98,13 +98,7 @@ PayloadWriter ChargerSetting::payload() const {
 }
 
 std::optional<QString> ChargerSetting::btnSettingClick(MonitorState& s) {
-    const PayloadWriter w = payload();
-    if (w.error())
-        return w.error();
-    if (auto refused = queueCommand(s, KindCharger, w.payload()))
-        return refused;
-    setAllChecks(false); // every box of the form is an enable box
-    return std::nullopt;
+    return submit(s, KindCharger, ChargerSettingPayload()); // every box is an enable box
 }
 
 void ChargerSetting::BitBtn3Click(const MonitorState& s) {

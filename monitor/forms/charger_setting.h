@@ -51,9 +51,9 @@ public:
     void BitBtn3Click(const MonitorState& s) override;
     void rgCH_LimitClick();
 
-    // The payload of the current controls: an error when a text does not
-    // convert or a value has no place in its field (see PayloadWriter).
-    PayloadWriter payload() const;
+    // ChargerSettingPayload of the current controls: an error when a text does
+    // not convert or a value has no place in its field (see PayloadWriter).
+    PayloadWriter ChargerSettingPayload() const;
 };
 
 } // namespace kalv::monitor

@@ -1,8 +1,8 @@
 #include "monitor/forms/date_dialog_form.h"
 
-#include "monitor/forms/date_controls_widget.h"
-#include "monitor/link/form_look_widget.h"
+#include "monitor/forms/date_controls_binding.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_look.h"
 
 #include <QAbstractButton>
 #include <QShowEvent>
@@ -10,18 +10,17 @@
 
 namespace kalv::monitor {
 
-DateDialog::DateDialog(MonitorSession& session, QWidget* parent, CalendarDate& date)
-    : QDialog(parent), session_(session), date_(date) {}
+DateDialog::DateDialog(MonitorSession& session, QWidget* parent)
+    : QDialog(parent), session_(session) {}
 
-DateControlsBinding& DateDialog::bindDate(const DateControls& c,
-                                          std::function<void(const QString&)> report) {
+void DateDialog::bindDate(CalendarDate& date, const DateButtons& buttons,
+                          std::function<void(const QString&)> report) {
     applyFormLook(this);
-    year_ = c.spinedtYear;
-    binding_ =
-        new DateControlsBinding(date_, c.spinedtYear, c.cbMonth, c.EngCalendar1, std::move(report));
-    connect(c.Button1, &QAbstractButton::clicked, this, &DateDialog::Button1Click);
-    connect(c.btnDchTimeSet, &QAbstractButton::clicked, this, &DateDialog::btnDchTimeSetClick);
-    return *binding_;
+    date_ = &date;
+    binding_ = new DateControlsBinding(date, *this, std::move(report));
+    connect(buttons.Button1, &QAbstractButton::clicked, this, &DateDialog::Button1Click);
+    connect(buttons.btnDchTimeSet, &QAbstractButton::clicked, this,
+            &DateDialog::btnDchTimeSetClick);
 }
 
 void DateDialog::setMonthEditable(bool editable) {
@@ -29,17 +28,17 @@ void DateDialog::setMonthEditable(bool editable) {
 }
 
 void DateDialog::FormActivate() {
-    date_.FormActivate(session_.clock().now());
+    date_->FormActivate(session_.clock().now());
     binding_->push();
 }
 
 void DateDialog::Button1Click() {
-    date_.Button1Click(session_.clock().now());
+    date_->Button1Click(session_.clock().now());
     binding_->push();
 }
 
 void DateDialog::btnDchTimeSetClick() {
-    date_.btnDchTimeSetClick(session_.clock().now());
+    date_->btnDchTimeSetClick(session_.clock().now());
     binding_->push();
 }
 
@@ -47,7 +46,8 @@ void DateDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         FormActivate();
-        year_->setFocus();
+        if (QSpinBox* year = binding_->yearEdit())
+            year->setFocus();
     }
 }
 

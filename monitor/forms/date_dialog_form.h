@@ -1,22 +1,20 @@
 #pragma once
 // The base of the clock and test-date forms: the date controls bound to the
-// form's logic, "Current Set" and the hidden "DCH Time Set", and the PC's
-// clock loaded when the form opens (not whenever the window manager
-// activates it, so that entries are not wiped).
+// form's logic by the names it declares, "Current Set" and the hidden "DCH
+// Time Set", and the PC's clock loaded when the form opens (not whenever the
+// window manager activates it, so that entries are not wiped). The form binds
+// once its logic member exists (bindDate in its constructor).
 #include "monitor/forms/calendar_date.h"
 
 #include <QDialog>
 #include <functional>
 
 class QAbstractButton;
-class QComboBox;
-class QSpinBox;
 
 namespace kalv::monitor {
 
 class DateControlsBinding;
 class MonitorSession;
-class TEngCalendar;
 
 class DateDialog : public QDialog {
     Q_OBJECT
@@ -29,26 +27,24 @@ public:
     void btnDchTimeSetClick();
 
 protected:
-    DateDialog(MonitorSession& session, QWidget* parent, CalendarDate& date);
+    DateDialog(MonitorSession& session, QWidget* parent);
 
-    struct DateControls {
-        QSpinBox* spinedtYear;
-        QComboBox* cbMonth;
-        TEngCalendar* EngCalendar1;
+    // The form's buttons "Current Set" and "DCH Time Set".
+    struct DateButtons {
         QAbstractButton* Button1;
         QAbstractButton* btnDchTimeSet;
     };
-    // Binds the controls; errors of the month and year handlers go to `report`.
-    DateControlsBinding& bindDate(const DateControls& controls,
-                                  std::function<void(const QString&)> report);
+    // Binds the logic's controls and the buttons; errors of the month and year
+    // handlers go to `report`. The logic must outlive the form's handlers.
+    void bindDate(CalendarDate& date, const DateButtons& buttons,
+                  std::function<void(const QString&)> report);
     void showEvent(QShowEvent* event) override;
     MonitorSession& session() { return session_; }
 
 private:
     MonitorSession& session_;
-    CalendarDate& date_;
+    CalendarDate* date_ = nullptr;
     DateControlsBinding* binding_ = nullptr;
-    QSpinBox* year_ = nullptr;
 };
 
 } // namespace kalv::monitor

@@ -63,11 +63,4 @@ void TEngCalendar::onCellClicked(int row, int column) {
     emit dayClicked(day);
 }
 
-void TEngCalendar::clickDay(int day) {
-    for (int row = 1; row < kRows; ++row)
-        for (int column = 0; column < kColumns; ++column)
-            if (model_.dayAt(column, row) == day)
-                return onCellClicked(row, column);
-}
-
 } // namespace kalv::monitor

@@ -16,9 +16,6 @@ public:
 
     // Shows the model's month with its day chosen.
     void showMonth(const CalendarModel& model);
-    const CalendarModel& model() const { return model_; }
-    // Clicks the cell of a day as the user would (tests).
-    void clickDay(int day);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

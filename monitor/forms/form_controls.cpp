@@ -35,6 +35,12 @@ void RadioModel::setItemIndex(int index) {
         onClick();
 }
 
+std::optional<QByteArray> RadioModel::chosenNumber() const {
+    if (itemIndex < 0 || itemIndex >= items.size())
+        return std::nullopt;
+    return QByteArray::number(itemIndex + 1);
+}
+
 void CheckModel::setChecked(bool on) {
     if (on == checked)
         return;

@@ -4,6 +4,7 @@
 // do: an editable combo whose text was typed or set outside its list has no
 // chosen item, a radio group may have none, and a radio group runs its click handler when
 // its chosen item changes, also when code changes it.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,6 +35,9 @@ struct RadioModel {
 
     // Runs onClick when the chosen item changes.
     void setItemIndex(int index);
+    // The chosen item's number as text ("1" for the first), or nullopt when
+    // none is chosen: the one-digit payload of a confirmation form.
+    std::optional<QByteArray> chosenNumber() const;
 };
 
 struct CheckModel {

@@ -1,7 +1,7 @@
 #include "monitor/forms/hist_list_form.h"
 
 #include "monitor/forms/history_acronyms.h"
-#include "monitor/link/form_look_widget.h"
+#include "monitor/view/form_look.h"
 #include "ui_hist_list_form.h"
 
 #include <QFontMetrics>

@@ -13,12 +13,16 @@ void HistoryClear::rgInitialClick() {
         BitBtnOKEnabled = true;
 }
 
-void HistoryClear::BitBtnOKClick(MonitorState& s) {
-    if (rgInitial.itemIndex == 0)
-        queueCommand(s, KindHistoryClear, QByteArrayLiteral("1"));
+std::optional<QByteArray> HistoryClear::HistoryClearPayload() const {
+    return rgInitial.chosenNumber(); // "1" for the one item, "Are you sure?"
 }
 
-void HistoryClear::BitBtnICancelClick(MonitorState& s) {
+void HistoryClear::BitBtnOKClick(RequestSlot& s) {
+    if (const auto payload = HistoryClearPayload())
+        queueCommand(s, KindHistoryClear, *payload);
+}
+
+void HistoryClear::BitBtnICancelClick(RequestSlot& s) {
     returnToIdle(s);
 }
 

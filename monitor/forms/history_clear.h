@@ -16,8 +16,11 @@ public:
     // The form has no Setting button: OK queues the command.
     std::optional<QString> btnSettingClick(MonitorState&) override { return std::nullopt; }
     void rgInitialClick();
-    void BitBtnOKClick(MonitorState& s);
-    void BitBtnICancelClick(MonitorState& s);
+    void BitBtnOKClick(RequestSlot& s);
+    void BitBtnICancelClick(RequestSlot& s);
+
+    // HistoryClearPayload ('I'): "1" once "Are you sure?" is chosen, else nothing to send.
+    std::optional<QByteArray> HistoryClearPayload() const;
     // FormClose (every way of closing): after the close box the scheduler
     // leaves its pause.
 };

@@ -1,8 +1,8 @@
 #include "monitor/forms/history_form.h"
 
 #include "monitor/forms/history_export.h"
-#include "monitor/link/form_look_widget.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_look.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "ui_history_form.h"
@@ -95,6 +95,11 @@ TfrmHistory::TfrmHistory(MonitorSession& session, QWidget* parent,
     session_.setReplyHandler('H', [self](const Reply& reply) {
         if (self)
             self->History_Display(reply);
+    });
+    // A form that was closed meanwhile has nothing left to show.
+    session_.setHistoryView([self](const HistoryEffects& effects) {
+        if (self && self->isVisible())
+            self->apply(effects);
     });
     FormCreate();
     FormActivate();

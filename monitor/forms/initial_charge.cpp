@@ -71,7 +71,7 @@ void InitialCharge::BitBtn3Click(const MonitorState&) {
     cbFloat.setChecked(true);
 }
 
-QByteArray InitialCharge::payload() const {
+QByteArray InitialCharge::InitialChargePayload() const {
     const int mode = bitIf(cbFloat.checked, 1) | bitIf(cb12h.checked, 2) | bitIf(cb24h.checked, 4) |
                      bitIf(cb72h.checked, 8);
     const auto temp = cbTemp_Comp.chosen();
@@ -80,7 +80,7 @@ QByteArray InitialCharge::payload() const {
 }
 
 std::optional<QString> InitialCharge::btnSettingClick(MonitorState& s) {
-    queueCommand(s, KindInitialCharge, payload());
+    queueCommand(s, KindInitialCharge, InitialChargePayload());
     for (CheckModel* box : {&cbFloat, &cb12h, &cb24h, &cb72h, &cbComp})
         box->setChecked(false);
     return std::nullopt;

@@ -29,8 +29,8 @@ public:
     void BitBtn3Click(const MonitorState& s) override;
     std::optional<QString> btnSettingClick(MonitorState& s) override;
 
-    // Mode mask digit then flags digit.
-    QByteArray payload() const;
+    // InitialChargePayload: the mode mask digit, then the flags digit.
+    QByteArray InitialChargePayload() const;
 
 private:
     // Unticks the other choices and the compensation flag.

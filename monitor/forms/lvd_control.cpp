@@ -13,14 +13,16 @@ void LvdControl::rgControlClick() {
         BitBtnOKEnabled = true;
 }
 
-void LvdControl::BitBtnOKClick(MonitorState& s) {
-    if (rgControl.itemIndex == 0)
-        queueCommand(s, KindLvdOpen, QByteArrayLiteral("1"));
-    else if (rgControl.itemIndex == 1)
-        queueCommand(s, KindLvdOpen, QByteArrayLiteral("2"));
+std::optional<QByteArray> LvdControl::LvdControlPayload() const {
+    return rgControl.chosenNumber(); // "1" for LVD1, "2" for LVD2
 }
 
-void LvdControl::BitBtnCancelClick(MonitorState& s) {
+void LvdControl::BitBtnOKClick(RequestSlot& s) {
+    if (const auto payload = LvdControlPayload())
+        queueCommand(s, KindLvdOpen, *payload);
+}
+
+void LvdControl::BitBtnCancelClick(RequestSlot& s) {
     returnToIdle(s);
 }
 

@@ -15,8 +15,12 @@ public:
     // The form has no Setting button: OK queues the command.
     std::optional<QString> btnSettingClick(MonitorState&) override { return std::nullopt; }
     void rgControlClick();
-    void BitBtnOKClick(MonitorState& s);
-    void BitBtnCancelClick(MonitorState& s);
+    void BitBtnOKClick(RequestSlot& s);
+    void BitBtnCancelClick(RequestSlot& s);
+
+    // LvdControlPayload ('S'): "1" opens LVD1, "2" LVD2; nothing to send while
+    // no item is chosen.
+    std::optional<QByteArray> LvdControlPayload() const;
 };
 
 } // namespace kalv::monitor

@@ -149,7 +149,7 @@ std::optional<QString> NetworkSetting::refusal() const {
     return std::nullopt;
 }
 
-PayloadWriter NetworkSetting::payload() const {
+PayloadWriter NetworkSetting::NetworkSettingPayload() const {
     PayloadWriter w;
     if (auto error = refusal()) {
         w.fail(*error);
@@ -187,13 +187,7 @@ PayloadWriter NetworkSetting::payload() const {
 }
 
 std::optional<QString> NetworkSetting::btnSettingClick(MonitorState& s) {
-    const PayloadWriter w = payload();
-    if (w.error())
-        return w.error();
-    if (auto refusedFrame = queueCommand(s, KindNetwork, w.payload()))
-        return refusedFrame;
-    setAllChecks(false);
-    return std::nullopt;
+    return submit(s, KindNetwork, NetworkSettingPayload());
 }
 
 void NetworkSetting::btnSeletAllClick() {

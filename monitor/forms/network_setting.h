@@ -62,10 +62,10 @@ public:
     void btnSeletAllClick() override;
     void BitBtn3Click(const MonitorState& s) override;
     // The form has no close handler: closing by the title bar changes nothing.
-    void FormClose(MonitorState&) override {}
+    void FormClose(RequestSlot&) override {}
 
-    // The payload of the current controls, or the error that stops Setting.
-    PayloadWriter payload() const;
+    // NetworkSettingPayload of the current controls, or the error that stops Setting.
+    PayloadWriter NetworkSettingPayload() const;
 
 private:
     OctetEdits octetEdits(const QString& prefix, const std::array<int, 4>& suffixes);

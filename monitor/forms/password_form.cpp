@@ -1,7 +1,7 @@
 #include "monitor/forms/password_form.h"
 
-#include "monitor/link/form_look_widget.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_look.h"
 #include "platform/message_box.h"
 #include "ui_password_form.h"
 

@@ -45,9 +45,4 @@ void RadioGroupWidget::setItemIndex(int index) {
     group_->setExclusive(true);
 }
 
-void RadioGroupWidget::clickItem(int index) {
-    if (QAbstractButton* b = group_->button(index))
-        b->click();
-}
-
 } // namespace kalv::monitor

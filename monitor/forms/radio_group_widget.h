@@ -1,7 +1,7 @@
 #pragma once
 // A radio group: a captioned box of radio buttons with an item index that may
 // be -1 (no item chosen). Code that sets the index emits nothing; a click by
-// the user emits itemClicked.
+// the user emits itemClicked. The button of item i is named "<group>_<i>".
 #include <QGroupBox>
 #include <QStringList>
 
@@ -18,8 +18,6 @@ public:
     QStringList items() const { return items_; }
     int itemIndex() const;
     void setItemIndex(int index);
-    // Clicks the item as the user would (tests and keyboard use).
-    void clickItem(int index);
 
 signals:
     void itemClicked(int index);

@@ -78,7 +78,7 @@ std::optional<QString> SetDate::bbtOKClick(BattDischSet& batt, MonitorState& s,
     return std::nullopt;
 }
 
-void SetDate::FormClose(MonitorState& s) {
+void SetDate::FormClose(RequestSlot& s) {
     returnToIdleIfPaused(s);
 }
 

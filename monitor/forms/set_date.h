@@ -35,7 +35,7 @@ public:
     // (which shows the confirmation box); then clears BattAlertShown.
     std::optional<QString> bbtOKClick(BattDischSet& batt, MonitorState& s,
                                       const std::function<void(const QString&)>& confirm);
-    void FormClose(MonitorState& s);
+    void FormClose(RequestSlot& s);
 };
 
 // The confirmation box: "Yes" enters the held-back dates, "no" keeps the

@@ -1,7 +1,7 @@
 #include "monitor/forms/set_date_form.h"
 
-#include "monitor/link/form_look_widget.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_look.h"
 #include "platform/message_box.h"
 #include "ui_data_set_check_form.h"
 #include "ui_set_date_form.h"
@@ -25,10 +25,6 @@ void TfrmDataSetCheck::ask(const QString& question) {
     exec();
 }
 
-QString TfrmDataSetCheck::message() const {
-    return ui_->lbMessage->text();
-}
-
 void TfrmDataSetCheck::btnSetClick() {
     logic_.btnSetClick(batt_);
     accept();
@@ -41,12 +37,12 @@ void TfrmDataSetCheck::NoClick() {
 
 TfrmSetDate::TfrmSetDate(BattDischSet& batt, TfrmDataSetCheck& check, MonitorSession& session,
                          QWidget* parent)
-    : DateDialog(session, parent, logic_), batt_(batt), check_(check),
+    : DateDialog(session, parent), batt_(batt), check_(check),
       ui_(std::make_unique<Ui::TfrmSetDate>()) {
     ui_->setupUi(this);
     FormCreate();
     auto& u = *ui_;
-    bindDate({u.spinedtYear, u.cbMonth, u.EngCalendar1, u.Button1, u.btnDchTimeSet},
+    bindDate(logic_, {u.Button1, u.btnDchTimeSet},
              [this](const QString& error) { showError(this, error); });
     connect(u.bbtOK, &QPushButton::clicked, this, &TfrmSetDate::bbtOKClick);
 }

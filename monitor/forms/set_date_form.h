@@ -20,10 +20,8 @@ public:
     TfrmDataSetCheck(BattDischSet& batt, QWidget* parent);
     ~TfrmDataSetCheck() override;
 
-    DataSetCheck& logic() { return logic_; }
     // Shows the question and waits for "Yes" or "no".
     void ask(const QString& question);
-    QString message() const;
 
     void btnSetClick();
     void NoClick();
@@ -40,8 +38,6 @@ public:
     TfrmSetDate(BattDischSet& batt, TfrmDataSetCheck& check, MonitorSession& session,
                 QWidget* parent);
     ~TfrmSetDate() override;
-
-    SetDate& logic() { return logic_; }
 
     void FormCreate();
     void bbtOKClick();

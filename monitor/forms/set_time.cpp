@@ -21,6 +21,12 @@ std::optional<QString> part(const QString& text, int width) {
 
 } // namespace
 
+SetTime::SetTime() {
+    declareSpin("spinedtHour", spinedtHour, [this] { spinedtHourExit(); });
+    declareSpin("spinedtMIn", spinedtMIn, [this] { spinedtMInExit(); });
+    declareSpin("spinedtSec", spinedtSec, [this] { spinedtSecExit(); });
+}
+
 void SetTime::FormCreate(MonitorState& s) {
     s.ClockPayload.clear();
     cbMonthEditable = false;
@@ -42,7 +48,7 @@ void SetTime::btnDchTimeSetClick(const QDateTime& now) {
     loadTime(QTime(2, 59, 50));
 }
 
-std::optional<QString> SetTime::bbtOKClick(MonitorState& s) {
+PayloadWriter SetTime::ClockSettingPayload() const {
     struct Part {
         const QString& text;
         int width;
@@ -50,25 +56,34 @@ std::optional<QString> SetTime::bbtOKClick(MonitorState& s) {
     const QString day = EngCalendar1.day() ? QString::number(EngCalendar1.day()) : QString();
     const Part parts[] = {{spinedtYear.text, 4}, {cbMonth.text, 2},    {day, 2},
                           {spinedtHour.text, 2}, {spinedtMIn.text, 2}, {spinedtSec.text, 2}};
-    QByteArray payload;
+    PayloadWriter w;
     bool complete = true;
     for (const Part& p : parts) {
         const auto text = part(p.text, p.width);
-        if (!text)
-            return notAnIntegerMessage(p.text);
+        if (!text) {
+            w.fail(notAnIntegerMessage(p.text));
+            return w;
+        }
         complete = complete && text->size() == p.width;
-        payload += text->toLatin1();
+        w.text(text->toLatin1());
     }
-    if (complete)
-        s.ClockPayload = payload;
+    return complete ? w : PayloadWriter{};
+}
+
+std::optional<QString> SetTime::bbtOKClick(MonitorState& s) {
+    const PayloadWriter w = ClockSettingPayload();
+    if (w.error())
+        return w.error();
+    if (!w.payload().isEmpty())
+        s.ClockPayload = w.payload();
     return queueCommand(s, KindClock, s.ClockPayload);
 }
 
-void SetTime::bbtCancelClick(MonitorState& s) {
+void SetTime::bbtCancelClick(RequestSlot& s) {
     returnToIdle(s);
 }
 
-void SetTime::FormClose(MonitorState& s) {
+void SetTime::FormClose(RequestSlot& s) {
     returnToIdleIfPaused(s);
 }
 

@@ -11,9 +11,11 @@ namespace kalv::monitor {
 
 class SetTime : public CalendarDate {
 public:
-    SpinModel spinedtHour{0, 23, {}};
-    SpinModel spinedtMIn{0, 59, {}};
-    SpinModel spinedtSec{0, 59, {}};
+    SetTime();
+
+    SpinModel spinedtHour{0, 23, {}, {}};
+    SpinModel spinedtMIn{0, 59, {}, {}};
+    SpinModel spinedtSec{0, 59, {}, {}};
 
     // Empties ClockPayload; makes cbMonth a pick-only list.
     void FormCreate(MonitorState& s);
@@ -25,12 +27,16 @@ public:
     void spinedtMInExit() { fillEmpty(spinedtMIn); }
     void spinedtSecExit() { fillEmpty(spinedtSec); }
 
-    // Queues 'T' with the payload, or with no data when a part is empty or
-    // out of its width. A text that is no number is returned as the error
-    // and nothing is queued.
+    // ClockSettingPayload of the controls: the 14 digits, or an empty payload
+    // when a part is empty or out of its width; the error of a text that is no
+    // number.
+    PayloadWriter ClockSettingPayload() const;
+    // Queues 'T' with the payload (kept in ClockPayload), or with no data when
+    // a part is empty or out of its width. A text that is no number is
+    // returned as the error and nothing is queued.
     std::optional<QString> bbtOKClick(MonitorState& s);
-    void bbtCancelClick(MonitorState& s);
-    void FormClose(MonitorState& s);
+    void bbtCancelClick(RequestSlot& s);
+    void FormClose(RequestSlot& s);
 
 private:
     void loadTime(const QTime& time);

@@ -1,6 +1,5 @@
 #include "monitor/forms/set_time_form.h"
 
-#include "monitor/forms/date_controls_widget.h"
 #include "monitor/link/monitor_session.h"
 #include "platform/message_box.h"
 #include "ui_set_time_form.h"
@@ -10,21 +9,16 @@
 namespace kalv::monitor {
 
 TfrmSetTime::TfrmSetTime(MonitorSession& session, QWidget* parent)
-    : DateDialog(session, parent, logic_), ui_(std::make_unique<Ui::TfrmSetTime>()) {
+    : DateDialog(session, parent), ui_(std::make_unique<Ui::TfrmSetTime>()) {
     ui_->setupUi(this);
     FormCreate();
     auto& u = *ui_;
     // A month that is not a number is reported; the box's closing activates
     // the form again, which reloads the clock.
-    DateControlsBinding& b =
-        bindDate({u.spinedtYear, u.cbMonth, u.EngCalendar1, u.Button1, u.btnDchTimeSet},
-                 [this](const QString& error) {
-                     showError(this, error);
-                     FormActivate();
-                 });
-    b.spin(logic_.spinedtHour, u.spinedtHour, [this] { logic_.spinedtHourExit(); });
-    b.spin(logic_.spinedtMIn, u.spinedtMIn, [this] { logic_.spinedtMInExit(); });
-    b.spin(logic_.spinedtSec, u.spinedtSec, [this] { logic_.spinedtSecExit(); });
+    bindDate(logic_, {u.Button1, u.btnDchTimeSet}, [this](const QString& error) {
+        showError(this, error);
+        FormActivate();
+    });
     connect(u.bbtOK, &QPushButton::clicked, this, &TfrmSetTime::bbtOKClick);
     connect(u.bbtCancel, &QPushButton::clicked, this, &TfrmSetTime::bbtCancelClick);
 }

@@ -1,62 +1,56 @@
 #include "monitor/forms/setting_dialog_form.h"
 
-#include "monitor/forms/control_binding_widget.h"
+#include "monitor/forms/control_binding.h"
 #include "monitor/forms/radio_group_widget.h"
-#include "monitor/link/form_look_widget.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_look.h"
 #include "platform/message_box.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace kalv::monitor {
 
-namespace {
+SettingDialog::SettingDialog(MonitorSession& session, QWidget* parent)
+    : QDialog(parent), session_(session), binding_(new ControlBinding(this)) {}
 
-template <typename Widget> Widget* childNamed(QDialog& form, const QString& name) {
-    auto* widget = form.findChild<Widget*>(name);
-    if (!widget)
-        qWarning().noquote() << form.objectName() << "has no control" << name << "of its kind";
-    return widget;
-}
-
-} // namespace
-
-SettingDialog::SettingDialog(MonitorSession& session, QWidget* parent, SettingLogic& logic)
-    : QDialog(parent), session_(session), logic_(logic), binding_(new ControlBinding(this)) {}
-
-void SettingDialog::setUpForm() {
+void SettingDialog::setUpForm(SettingLogic& logic) {
+    logic_ = &logic;
     applyFormLook(this);
     bindControls();
     bindButton("btnSetting", [this] { btnSettingClick(); });
     bindButton("btnSeletAll", [this] { btnSeletAllClick(); });
     bindButton("BitBtn3", [this] { BitBtn3Click(); });
     bindButton("btnExit", [this] { btnExitClick(); });
-    logic_.FormCreate(session_.state());
+    logic_->FormCreate(session_.state());
     push();
 }
 
+SettingLogic& SettingDialog::formLogic() {
+    Q_ASSERT(logic_); // set up by the form's constructor
+    return *logic_;
+}
+
 void SettingDialog::bindControls() {
-    for (const ControlEntry& entry : logic_.controls()) {
+    for (const ControlEntry& entry : logic_->controls()) {
         const QString& name = entry.name;
         if (auto* combo = std::get_if<ComboModel*>(&entry.model)) {
-            if (auto* w = childNamed<QComboBox>(*this, name))
+            if (auto* w = namedChild<QComboBox>(*this, name))
                 binding_->combo(**combo, w);
         } else if (auto* check = std::get_if<CheckModel*>(&entry.model)) {
-            if (auto* w = childNamed<QCheckBox>(*this, name))
+            if (auto* w = namedChild<QCheckBox>(*this, name))
                 binding_->check(**check, w);
         } else if (auto* radio = std::get_if<RadioModel*>(&entry.model)) {
-            if (auto* w = childNamed<RadioGroupWidget>(*this, name))
+            if (auto* w = namedChild<RadioGroupWidget>(*this, name))
                 binding_->radio(**radio, w);
         } else if (auto* caption = std::get_if<QString*>(&entry.model)) {
-            if (auto* w = childNamed<QLabel>(*this, name))
+            if (auto* w = namedChild<QLabel>(*this, name))
                 binding_->label(**caption, w);
         } else if (auto* edit = std::get_if<EditModel*>(&entry.model)) {
-            if (auto* w = childNamed<QLineEdit>(*this, name))
+            if (auto* w = namedChild<QLineEdit>(*this, name))
                 binding_->edit(**edit, w);
         }
     }
@@ -82,26 +76,26 @@ void SettingDialog::push() {
 }
 
 void SettingDialog::btnSettingClick() {
-    run([this] { return logic_.btnSettingClick(session_.state()); });
+    run([this] { return formLogic().btnSettingClick(session_.state()); });
 }
 
 void SettingDialog::btnSeletAllClick() {
-    logic_.btnSeletAllClick();
+    formLogic().btnSeletAllClick();
     push();
 }
 
 void SettingDialog::BitBtn3Click() {
-    logic_.BitBtn3Click(session_.state());
+    formLogic().BitBtn3Click(session_.state());
     push();
 }
 
 void SettingDialog::btnExitClick() {
-    logic_.btnExitClick(session_.state());
+    formLogic().btnExitClick(session_.state());
     close();
 }
 
 void SettingDialog::done(int result) {
-    logic_.FormClose(session_.state());
+    formLogic().FormClose(session_.state());
     QDialog::done(result);
 }
 

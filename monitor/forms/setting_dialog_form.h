@@ -7,14 +7,16 @@
 //   class TfrmX : public SettingDialog {
 //   public:
 //       TfrmX(MonitorSession& session, QWidget* parent)
-//           : SettingDialog(session, parent, logic_), ui_(std::make_unique<Ui::TfrmX>()) {
+//           : SettingDialog(session, parent), ui_(std::make_unique<Ui::TfrmX>()) {
 //           ui_->setupUi(this);
-//           setUpForm(); // binds, wires the buttons present, runs FormCreate
+//           setUpForm(logic_); // binds, wires the buttons present, runs FormCreate
 //       }
 //   private:
 //       std::unique_ptr<Ui::TfrmX> ui_;
-//       XSetting logic_;   // constructed before setUpForm runs
+//       XSetting logic_;
 //   };
+//
+// The base takes the logic only in setUpForm, once the form's members exist.
 //
 // Standard buttons, wired when the .ui has them: btnSetting (Setting; a
 // refusal is shown in a box), btnSeletAll (Select All), BitBtn3 (Default) and
@@ -42,9 +44,11 @@ public:
     void done(int result) override;
 
 protected:
-    SettingDialog(MonitorSession& session, QWidget* parent, SettingLogic& logic);
+    SettingDialog(MonitorSession& session, QWidget* parent);
 
-    void setUpForm();
+    // Binds the logic's controls, wires the standard buttons and runs FormCreate;
+    // the logic must outlive the dialog's handlers (a member of the form).
+    void setUpForm(SettingLogic& logic);
     // Wires a button of the .ui by name; false when the form has none.
     bool bindButton(const char* name, std::function<void()> handler);
     // Runs a handler of the logic, shows the controls again and the refusal.
@@ -55,9 +59,10 @@ protected:
 
 private:
     void bindControls();
+    SettingLogic& formLogic();
 
     MonitorSession& session_;
-    SettingLogic& logic_;
+    SettingLogic* logic_ = nullptr;
     ControlBinding* binding_;
 };
 

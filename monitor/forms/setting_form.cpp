@@ -6,9 +6,9 @@
 namespace kalv::monitor {
 
 TfrmSetting::TfrmSetting(MonitorSession& session, QWidget* parent)
-    : SettingDialog(session, parent, logic_), ui_(std::make_unique<Ui::TfrmSetting>()) {
+    : SettingDialog(session, parent), ui_(std::make_unique<Ui::TfrmSetting>()) {
     ui_->setupUi(this);
-    setUpForm();
+    setUpForm(logic_);
 }
 
 TfrmSetting::~TfrmSetting() = default;

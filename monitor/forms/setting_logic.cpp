@@ -42,11 +42,21 @@ void SettingLogic::setAllChecks(bool checked) {
         box.checked = checked;
 }
 
-void SettingLogic::btnExitClick(MonitorState& s) {
+std::optional<QString> SettingLogic::submit(RequestSlot& s, std::uint8_t kind,
+                                            const PayloadWriter& w) {
+    if (w.error())
+        return w.error();
+    if (auto refused = queueCommand(s, kind, w.payload()))
+        return refused;
+    setAllChecks(false);
+    return std::nullopt;
+}
+
+void SettingLogic::btnExitClick(RequestSlot& s) {
     returnToIdle(s);
 }
 
-void SettingLogic::FormClose(MonitorState& s) {
+void SettingLogic::FormClose(RequestSlot& s) {
     returnToIdleIfPaused(s);
 }
 

@@ -10,7 +10,9 @@
 //       QString& LabInfo = label("LabInfo");
 //       EditModel& edIP = edit("edIP");
 //       void FormCreate(const MonitorState& s) override;            // the creation presets
-//       std::optional<QString> btnSettingClick(MonitorState& s) override;  // error to show
+//       std::optional<QString> btnSettingClick(MonitorState& s) override {  // error to show
+//           return submit(s, KindNetwork, NetworkSettingPayload());
+//       }
 //   };
 //
 // The dialog base (SettingDialog) binds every control of controls() to the
@@ -59,8 +61,8 @@ public:
     virtual std::optional<QString> btnSettingClick(MonitorState& s) = 0;
     virtual void btnSeletAllClick() { setAllChecks(true); }
     virtual void BitBtn3Click(const MonitorState&) {}
-    virtual void btnExitClick(MonitorState& s);
-    virtual void FormClose(MonitorState& s);
+    virtual void btnExitClick(RequestSlot& s);
+    virtual void FormClose(RequestSlot& s);
 
 protected:
     ComboModel& combo(const char* name, QStringList items = {});
@@ -69,6 +71,10 @@ protected:
     QString& label(const char* name);
     EditModel& edit(const char* name);
     void setAllChecks(bool checked);
+    // The end of a Setting handler: a payload that stopped at an error is
+    // refused with it; else it is queued as `kind` and, once queued, every
+    // check box of the form is cleared. Returns the refusal to show, if any.
+    std::optional<QString> submit(RequestSlot& s, std::uint8_t kind, const PayloadWriter& w);
 
 private:
     template <typename Model> Model& add(std::deque<Model>& store, const char* name);

@@ -3,6 +3,7 @@
 // number, or its minimum when the text is no number. Its range applies only
 // when the focus leaves it.
 #include <QString>
+#include <functional>
 
 namespace kalv::monitor {
 
@@ -10,6 +11,8 @@ struct SpinModel {
     int minValue = 0;
     int maxValue = 0;
     QString text;
+    // The edit's exit handler: runs when the focus leaves it, before its range applies.
+    std::function<void()> onExit;
 
     int value() const;
     void setValue(int v) { text = QString::number(v); }

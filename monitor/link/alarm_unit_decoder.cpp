@@ -104,14 +104,12 @@ void outputAndDryLamps(RecordView& v, const DeviceCache& dev, const AlarmDigits&
 // Cuts the next field and converts it; nullopt (with the error set) when it
 // is no number.
 std::optional<int> nextNumber(QByteArray& rest, int width, const QString& what, RecordView& v,
-                              int (*convert)(QByteArrayView)) {
+                              std::optional<int> (*convert)(QByteArrayView)) {
     const QByteArray field = CutHead(rest, width);
-    try {
-        return convert(field);
-    } catch (const FieldError&) {
+    const auto value = convert(field);
+    if (!value)
         v.error = QStringLiteral("%1: '%2' is not a number").arg(what, QString::fromLatin1(field));
-        return std::nullopt;
-    }
+    return value;
 }
 
 void unitLamps(RecordView& v, AlarmCache& a, const DeviceCache& dev, std::size_t u, int bits) {
@@ -145,7 +143,7 @@ void unitLamps(RecordView& v, AlarmCache& a, const DeviceCache& dev, std::size_t
 
 } // namespace
 
-RecordView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const QByteArray& data) {
+RecordView decodeAlarmBits(AlarmCache& alarms, DeviceCache& device, const QByteArray& data) {
     RecordView view;
     if (data.size() < kAlarmBitsLength) {
         view.error =
@@ -154,16 +152,17 @@ RecordView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const 
     }
     std::array<int, kAlarmBitsLength + 1> digits{};
     for (int ch = 1; ch <= kAlarmBitsLength; ++ch) {
-        try {
-            digits[static_cast<std::size_t>(ch)] = hexField(data.mid(ch - 1, 1));
-        } catch (const FieldError&) {
+        const auto digit = hexField(data.mid(ch - 1, 1));
+        if (!digit) {
             view.error =
                 QStringLiteral("alarm bits character %1 is not a hexadecimal digit").arg(ch);
             return view;
         }
+        digits[static_cast<std::size_t>(ch)] = *digit;
     }
     const AlarmDigits c(digits);
     batteryLamps(view, alarms, device, c);
+    device.Batt1TempLampGrey = alarms.BattTemp1Installed == 0;
     shelfAndUnitLamps(view, alarms, c);
     outputAndDryLamps(view, device, c);
     return view;

@@ -16,8 +16,9 @@ inline constexpr qsizetype kUnitStatusLength = 60;
 
 // The alarm bits record. All 14 digits are read before anything is set: a
 // record that is short or holds a character that is no hex digit changes
-// nothing and comes back with only an error.
-RecordView decodeAlarmBits(AlarmCache& alarms, const DeviceCache& device, const QByteArray& data);
+// nothing and comes back with only an error. Of the device cache it writes
+// only the state of the battery-1 temperature lamp.
+RecordView decodeAlarmBits(AlarmCache& alarms, DeviceCache& device, const QByteArray& data);
 
 // The unit status record, field by field. A field that is no number stops the
 // decoding there; what was set before it stays set (in the cache and the view).

@@ -43,19 +43,12 @@ QString initialChargeText(int state, const QString& endTime) {
 }
 
 // A date field of the tail that gives no date; ends the tail like a bad field.
-class DateError : public std::runtime_error {
-public:
-    DateError(const char* what, const QString& text)
-        : std::runtime_error(std::string(what) + " '" + text.toStdString() + "' is no date") {}
-};
+QString noDateMessage(const char* what, const QString& text) {
+    return QLatin1String(what) + QStringLiteral(" '") + text + QStringLiteral("' is no date");
+}
 
 std::optional<int> datePart(const QString& text, int from, int width) {
-    const QByteArray part = text.mid(from, width).toLatin1();
-    try {
-        return decimalField(part);
-    } catch (const FieldError&) {
-        return std::nullopt;
-    }
+    return decimalField(text.mid(from, width).toLatin1());
 }
 
 std::optional<QDate> dateOf(const QString& yyyymmdd) {
@@ -75,52 +68,70 @@ public:
     TailDecoder(QByteArray rest, MonitorState& s, RecordView& v)
         : f_(std::move(rest)), s_(s), v_(v) {}
 
-    void run() {
-        temperatureLimits(&DeviceCache::Batt1HighTemp, &DeviceCache::Batt1LowTemp, "pnlBHT",
-                          "pnlBLT");
+    // False when a field or date does not convert: what came before it stays applied.
+    bool run() {
+        if (!temperatureLimits(&DeviceCache::Batt1HighTemp, &DeviceCache::Batt1LowTemp, "pnlBHT",
+                               "pnlBLT"))
+            return false;
         const QString endTime = f_.text(8);
         if (!endTime.isEmpty()) {
             s_.InitialChargeTime = initialChargeText(s_.InitChargeState, endTime);
             text("pnlInitial_Time", s_.InitialChargeTime);
         }
         currentDirection();
-        temperatureLimits(&DeviceCache::Batt2HighTemp, &DeviceCache::Batt2LowTemp, "pnlBHT2",
-                          "pnlBLT2");
+        if (!temperatureLimits(&DeviceCache::Batt2HighTemp, &DeviceCache::Batt2LowTemp, "pnlBHT2",
+                               "pnlBLT2"))
+            return false;
         lastTest_ = f_.text(8);
         interval_ = f_.text(1);
         strings_ = f_.text(1);
-        s_.ExtBattCount = std::uint8_t(decimalField(strings_.toLatin1()));
+        const auto strings = f_.decimalOf(strings_.toLatin1());
+        if (!strings)
+            return false;
+        s_.ExtBattCount = std::uint8_t(*strings);
         health_ = f_.text(1);
         healthText();
-        manualTest();
-        boostEntry();
+        if (!manualTest() || !boostEntry())
+            return false;
         capacity();
-        s_.LowVoltGate1 = std::uint8_t(f_.decimal(1));
-        s_.LowVoltGate2 = std::uint8_t(f_.decimal(1));
-        s_.CapacityTested = f_.decimal(1);
+        if (!f_.store(s_.LowVoltGate1, 1) || !f_.store(s_.LowVoltGate2, 1) ||
+            !f_.store(s_.CapacityTested, 1))
+            return false;
         dischargeDisplay();
-        bbuBits(f_.hex(1));
+        const auto bbu = f_.hex(1);
+        if (!bbu)
+            return false;
+        bbuBits(*bbu);
         const QString chargeStart = f_.text(8);
         text("pnlCh_Time", chargeStart == QStringLiteral("00000000") ? QStringLiteral("None ")
                                                                      : monthDayTime(chargeStart));
-        alert();
+        return alert();
     }
+    const std::optional<QString>& error() const { return f_.error(); }
 
 private:
     void text(const char* control, const QString& t) { v_.texts[QString::fromLatin1(control)] = t; }
 
-    void temperatureLimits(int DeviceCache::*high, int DeviceCache::*low, const char* highPanel,
+    // Each limit only when the record carries it.
+    bool temperatureLimits(int DeviceCache::*high, int DeviceCache::*low, const char* highPanel,
                            const char* lowPanel) {
         const QByteArray h = f_.cut(2);
         if (!h.isEmpty()) {
-            s_.*high = decimalField(h);
+            const auto value = f_.decimalOf(h);
+            if (!value)
+                return false;
+            s_.*high = *value;
             text(highPanel, degrees(s_.*high));
         }
         const QByteArray l = f_.cut(2);
         if (!l.isEmpty()) {
-            s_.*low = decimalField(l);
+            const auto value = f_.decimalOf(l);
+            if (!value)
+                return false;
+            s_.*low = *value;
             text(lowPanel, lowLimit(s_.*low));
         }
+        return true;
     }
 
     void currentDirection() {
@@ -143,21 +154,25 @@ private:
             text("LabHealth", QStringLiteral("Poor-Replace(<80% capacity)"));
     }
 
-    void manualTest() {
-        s_.ManualTestActive = f_.decimal(1);
+    bool manualTest() {
+        if (!f_.store(s_.ManualTestActive, 1))
+            return false;
         if (s_.ManualTestActive == 0) {
             v_.timer3Enabled = false;
             v_.visible[QStringLiteral("Label_Dch")] = false;
         } else if (strings_ != u'0') {
             v_.timer3Enabled = true;
         }
+        return true;
     }
 
-    void boostEntry() {
-        s_.BoostEntryLevel = std::uint8_t(f_.decimal(1));
+    bool boostEntry() {
+        if (!f_.store(s_.BoostEntryLevel, 1))
+            return false;
         text("LabBEntry", s_.BoostEntryLevel == 1   ? QStringLiteral("10% ")
                           : s_.BoostEntryLevel == 2 ? QStringLiteral("20% ")
                                                     : QStringLiteral("30% "));
+        return true;
     }
 
     void capacity() {
@@ -208,20 +223,26 @@ private:
         v_.colours[QStringLiteral("Label_BattAmp")] = test ? Shade::Red : Shade::MoneyGreen;
     }
 
-    void alert() {
+    // False when a date it needs is no date.
+    bool alert() {
         if (strings_ == u'0' || s_.BattAlertShown)
-            return;
+            return true;
         const auto next = NextTestDueDate(lastTest_, interval_);
         if (!next)
-            throw DateError("last test date", lastTest_);
+            return f_.fail(noDateMessage("last test date", lastTest_));
         if (next->isEmpty())
-            return; // no test yet
+            return true; // no test yet
         const QString& due = *next;
         const auto days = DaysUntil(s_.ControllerDate, due);
         if (!days)
-            throw DateError("controller date", s_.ControllerDate);
+            return f_.fail(noDateMessage("controller date", s_.ControllerDate));
         if (*days >= 90)
-            return;
+            return true;
+        raise(due);
+        return true;
+    }
+
+    void raise(const QString& due) {
         BattAlert a;
         if (health_ == u'1' || health_ == u'2') {
             a.message = QStringLiteral("Batt Disch Test Due on ") + dashed(due);
@@ -246,11 +267,9 @@ private:
 } // namespace
 
 void decodeBatteryTail(QByteArray rest, MonitorState& s, RecordView& v) {
-    try {
-        TailDecoder(std::move(rest), s, v).run();
-    } catch (const std::runtime_error& e) {
-        v.error = QStringLiteral("battery tail: ") + QString::fromStdString(e.what());
-    }
+    TailDecoder tail(std::move(rest), s, v);
+    if (!tail.run())
+        v.error = QStringLiteral("battery tail: ") + *tail.error();
 }
 
 std::optional<QString> NextTestDueDate(const QString& LastTest, const QString& Interval) {

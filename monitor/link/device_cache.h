@@ -78,6 +78,10 @@ struct DeviceCache {
     std::uint8_t LowVoltGate1 = 0, LowVoltGate2 = 0;
     int CapacityTested = 0;
     std::uint8_t AdSetUnlocked = 0;
+
+    // Set by the alarm bits record: the battery-1 temperature lamp is grey (its
+    // sensor is not fitted), so the rectifier record leaves that temperature blank.
+    bool Batt1TempLampGrey = false;
 };
 
 } // namespace kalv::monitor

@@ -4,11 +4,11 @@
 
 namespace kalv::monitor {
 
-void queueFactoryChargerSettings(MonitorState& s) {
+void queueFactoryChargerSettings(RequestSlot& s) {
     queueCommand(s, KindCharger, QByteArray(kFactoryChargerSettings));
 }
 
-void queueFactoryAlarmSettings(MonitorState& s) {
+void queueFactoryAlarmSettings(RequestSlot& s) {
     queueCommand(s, KindAlarm, QByteArray(kFactoryAlarmSettings));
 }
 

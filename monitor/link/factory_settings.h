@@ -1,7 +1,7 @@
 #pragma once
 // The fixed factory settings and the version text of the hidden main-form
 // buttons, in the layouts of the charger and alarm setting payloads.
-#include "monitor/link/monitor_state.h"
+#include "monitor/link/request_slot.h"
 
 namespace kalv::monitor {
 
@@ -16,7 +16,7 @@ inline constexpr char kFactoryAlarmSettings[] = "580480440595050000F0003";
 inline constexpr char kVersionText[] = "Ver 3.1 (2014/06/09)";
 
 // Queue the factory payloads ('O', 'N') without pausing or asking.
-void queueFactoryChargerSettings(MonitorState& s);
-void queueFactoryAlarmSettings(MonitorState& s);
+void queueFactoryChargerSettings(RequestSlot& s);
+void queueFactoryAlarmSettings(RequestSlot& s);
 
 } // namespace kalv::monitor

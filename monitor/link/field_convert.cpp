@@ -1,6 +1,6 @@
 #include "monitor/link/field_convert.h"
 
-#include <string>
+#include "monitor/link/integer_text.h"
 
 namespace kalv::monitor {
 
@@ -21,38 +21,38 @@ int hexDigit(char c) {
 
 } // namespace
 
-FieldError::FieldError(QByteArrayView field)
-    : std::runtime_error("'" + field.toByteArray().toStdString() +
-                         "' is not a valid integer value") {}
-
-int decimalField(QByteArrayView field) {
+std::optional<int> decimalField(QByteArrayView field) {
     qsizetype i = 0;
     const bool negative = !field.isEmpty() && field[0] == '-';
     if (!field.isEmpty() && (field[0] == '-' || field[0] == '+'))
         i = 1;
     if (i == field.size() || field.size() - i > kMaxDigits)
-        throw FieldError(field);
+        return std::nullopt;
     int value = 0;
     for (; i < field.size(); ++i) {
         const char c = field[i];
         if (c < '0' || c > '9')
-            throw FieldError(field);
+            return std::nullopt;
         value = value * 10 + (c - '0');
     }
     return negative ? -value : value;
 }
 
-int hexField(QByteArrayView field) {
+std::optional<int> hexField(QByteArrayView field) {
     if (field.isEmpty() || field.size() > kMaxDigits - 2)
-        throw FieldError(field);
+        return std::nullopt;
     int value = 0;
     for (const char c : field) {
         const int d = hexDigit(c);
         if (d < 0)
-            throw FieldError(field);
+            return std::nullopt;
         value = value * 16 + d;
     }
     return value;
+}
+
+QString fieldErrorMessage(QByteArrayView field) {
+    return notAnIntegerMessage(QString::fromUtf8(field));
 }
 
 } // namespace kalv::monitor

@@ -35,6 +35,12 @@ QString historySendFailedText(int index) {
         .arg(QString::fromLatin1(historyRequest(index)));
 }
 
+QString historyLinkLostText(int index) {
+    return QStringLiteral("Link lost: the history download stopped at record %1.\r"
+                          "Connect, then press New Request.")
+        .arg(index);
+}
+
 void Alarm_HistoryStart(MonitorState& s) {
     s.RequestKind = KindHistory;
     s.HistoryIndex = 1;
@@ -62,6 +68,14 @@ HistoryEffects History_polling(MonitorState& s) {
 
 HistoryEffects History_sendFailed(MonitorState& s) {
     return endWithoutRecord(s, historySendFailedText(s.HistoryIndex));
+}
+
+HistoryEffects History_linkLost(MonitorState& s) {
+    if (!s.HistoryRunning)
+        return {};
+    HistoryEffects e = endWithoutRecord(s, historyLinkLostText(s.HistoryIndex));
+    e.timer1.reset();
+    return e;
 }
 
 HistoryEffects History_Display(MonitorState& s, const QByteArray& ReplyData) {

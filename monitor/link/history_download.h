@@ -54,6 +54,7 @@ struct HistoryEffects {
 QString historyGiveUpText();
 QString historySavedText(int number);
 QString historySendFailedText(int index);
+QString historyLinkLostText(int index);
 
 // The Alarm History button, before it opens the history form: kind 18, the
 // first record, busy, no tries yet. The first step follows within 3 ticks.
@@ -66,6 +67,11 @@ HistoryEffects History_polling(MonitorState& s);
 // The step's request could not be written (port closed): the download ends
 // as after giving up, with one message.
 HistoryEffects History_sendFailed(MonitorState& s);
+
+// The link went away while a download ran: the download ends as after a
+// failed send, with one message naming the record it stopped at. Timer1 has
+// already stopped with the link. Outside a download nothing changes.
+HistoryEffects History_linkLost(MonitorState& s);
 
 // A history record from the controller. Taken only while a download runs and
 // only when its number is the one requested; any other record changes nothing.

@@ -1,6 +1,7 @@
 #include "monitor/link/history_record.h"
 
 #include "monitor/link/field_convert.h"
+#include "monitor/link/integer_text.h"
 #include "monitor/link/text_format.h"
 
 #include <array>
@@ -70,11 +71,11 @@ QString unitCell(int digit) {
 } // namespace
 
 std::optional<HistoryRecordHead> readHistoryHead(const QByteArray& data) {
-    try {
-        return HistoryRecordHead{decimalField(data.mid(0, 1)), decimalField(data.mid(1, 3))};
-    } catch (const FieldError&) {
+    const auto flags = decimalField(data.mid(0, 1));
+    const auto number = decimalField(data.mid(1, 3));
+    if (!flags || !number)
         return std::nullopt;
-    }
+    return HistoryRecordHead{*flags, *number};
 }
 
 HistoryRow decodeHistoryRow(const QByteArray& record, int number) {
@@ -92,15 +93,14 @@ HistoryRow decodeHistoryRow(const QByteArray& record, int number) {
     }
     for (int d = 0; d < int(kAlarmColumns.size()); ++d) {
         const QByteArray text = data.mid(kFirstAlarmPos - 1 + d, 1);
-        int digit = 0;
-        try {
-            digit = hexField(text);
-        } catch (const FieldError& e) {
+        const auto converted = hexField(text);
+        if (!converted) {
             row.error = QStringLiteral("history record: alarm digit %1: %2")
                             .arg(d + 1)
-                            .arg(QString::fromLatin1(e.what()));
+                            .arg(notAnIntegerMessage(QString::fromLatin1(text)));
             return row;
         }
+        const int digit = *converted;
         if (d == kUnitDigit) {
             row.cells.emplace_back(19, unitCell(digit));
             continue;

@@ -1,21 +1,35 @@
 #include "monitor/link/monitor_session.h"
 
 #include "monitor/link/alarm_unit_decoder.h"
+#include "monitor/link/history_download.h"
 #include "monitor/link/rectifier_status.h"
 #include "monitor/link/serial_frame.h"
 #include "platform/com_port.h"
 
 #include <QDebug>
-#include <QTimer>
 
 namespace kalv::monitor {
 
-MonitorSession::MonitorSession(const Clock& clock, MonitorView& view)
-    : clock_(clock), view_(view), ComPort11(new ComPort(this)), Timer1(new QTimer(this)) {
-    Timer1->setInterval(100);
+namespace {
+
+// Shows nothing: the session's view while none is attached.
+class NoView : public MonitorView {
+public:
+    void addLog(const QString&) override {}
+    void showError(const QString&) override {}
+    void showRecord(const RecordView&) override {}
+    void linkChanged() override {}
+    void portNameChanged(const QString&) override {}
+    void closeBattAlert() override {}
+};
+
+} // namespace
+
+MonitorSession::MonitorSession(const Clock& clock, MonitorView* view)
+    : clock_(clock), view_(view), ComPort11(new ComPort(this)) {
+    setTimer1Ticks(std::make_unique<TimerTicks>(100));
     ComPort11->setDeviceName(QStringLiteral("COM1"));
     ComPort11->setBaudRate(57600);
-    connect(Timer1, &QTimer::timeout, this, &MonitorSession::Timer1Timer);
     connect(ComPort11, &ComPort::rxChar, this, &MonitorSession::ComPort11RxChar);
     connect(ComPort11, &ComPort::afterRead, this, &MonitorSession::ComPort11AfterRead);
     connect(ComPort11, &ComPort::linkLost, this, &MonitorSession::onLinkLost);
@@ -25,30 +39,51 @@ MonitorSession::MonitorSession(const Clock& clock, MonitorView& view)
 
 MonitorSession::~MonitorSession() = default;
 
+void MonitorSession::setView(MonitorView* view) {
+    view_ = view;
+}
+
+MonitorView& MonitorSession::view() {
+    static NoView none;
+    return view_ ? *view_ : none;
+}
+
 void MonitorSession::registerReplyHandlers() {
+    const auto handler = [this](void (MonitorSession::*h)(const Reply&)) {
+        return std::bind_front(h, this);
+    };
     for (const char* l = kAckLetters; *l; ++l)
-        dispatcher_.setHandler(*l, [this](const Reply& r) {
-            if (auto line = HandleSettingAck(state_, r, logTimestamp()))
-                log(*line);
-        });
+        dispatcher_.setHandler(*l, handler(&MonitorSession::onSettingAck));
     dispatcher_.setHandler('D', HandleReplyD);
-    dispatcher_.setHandler('L', [this](const Reply& r) {
-        log(HandleBattTestLoad(state_, r, logTimestamp()));
-        if (battTestLoaded_)
-            battTestLoaded_();
-    });
-    dispatcher_.setHandler('R', [this](const Reply& r) {
-        const RectifierInputs in{.batt1TempLampGrey = view_.batt1TempLampGrey()};
-        showRecord('R', decodeRectifierStatus(r.ReplyData, state_, in));
-    });
-    dispatcher_.setHandler('K', [this](const Reply& r) {
-        showRecord('K', decodeAlarmBits(state_, state_, r.ReplyData));
-    });
-    dispatcher_.setHandler('U', [this](const Reply& r) {
-        showRecord('U', decodeUnitStatus(state_, state_, r.ReplyData));
-    });
+    dispatcher_.setHandler('L', handler(&MonitorSession::onBattTestLoad));
+    dispatcher_.setHandler('R', handler(&MonitorSession::ShowRectifierStatus));
+    dispatcher_.setHandler('K', handler(&MonitorSession::ShowAlarmBits));
+    dispatcher_.setHandler('U', handler(&MonitorSession::ShowUnitStatus));
     // Taken by the history download (setReplyHandler); until then a history record is dropped.
     dispatcher_.setHandler('H', [](const Reply&) {});
+}
+
+void MonitorSession::onSettingAck(const Reply& reply) {
+    if (auto line = HandleSettingAck(state_, reply, logTimestamp()))
+        log(*line);
+}
+
+void MonitorSession::onBattTestLoad(const Reply& reply) {
+    log(HandleBattTestLoad(state_, reply, logTimestamp()));
+    if (battTestLoaded_)
+        battTestLoaded_();
+}
+
+void MonitorSession::ShowRectifierStatus(const Reply& reply) {
+    showRecord('R', decodeRectifierStatus(reply.ReplyData, state_));
+}
+
+void MonitorSession::ShowAlarmBits(const Reply& reply) {
+    showRecord('K', decodeAlarmBits(state_, state_, reply.ReplyData));
+}
+
+void MonitorSession::ShowUnitStatus(const Reply& reply) {
+    showRecord('U', decodeUnitStatus(state_, state_, reply.ReplyData));
 }
 
 bool MonitorSession::portOpen() const {
@@ -62,19 +97,19 @@ bool MonitorSession::connected() const {
 bool MonitorSession::openPort() {
     const bool opened = ComPort11->open();
     if (!opened)
-        view_.showError(ComPort11->lastError());
-    view_.linkChanged();
+        view().showError(ComPort11->lastError());
+    view().linkChanged();
     return opened;
 }
 
 void MonitorSession::closePort() {
     ComPort11->close();
-    view_.linkChanged();
+    view().linkChanged();
 }
 
 void MonitorSession::setPortName(const QString& comName) {
     ComPort11->setDeviceName(comName);
-    view_.portNameChanged(comName);
+    view().portNameChanged(comName);
 }
 
 bool MonitorSession::connectLink() {
@@ -84,7 +119,7 @@ bool MonitorSession::connectLink() {
     state_.resetReceive();
     state_.SendPending = 1;
     Timer1->start();
-    view_.linkChanged();
+    view().linkChanged();
     return true;
 }
 
@@ -93,7 +128,7 @@ void MonitorSession::stopRequests() {
     Timer1->stop();
     state_.resetReceive();
     state_.SendPending = 1;
-    view_.linkChanged();
+    view().linkChanged();
 }
 
 void MonitorSession::onLinkLost(const QString& message) {
@@ -101,12 +136,28 @@ void MonitorSession::onLinkLost(const QString& message) {
     returnToIdle();
     state_.resetReceive();
     log(QStringLiteral("Link lost, port closed: ") + message);
-    view_.linkChanged();
+    view().linkChanged();
+    endHistoryDownload();
+}
+
+// A download that the lost link ended is shown once the port's error signal
+// has returned, so that its box does not run inside the port's handler.
+void MonitorSession::endHistoryDownload() {
+    HistoryEffects ended = History_linkLost(state_);
+    if (!ended.box)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, ended = std::move(ended)] {
+            if (historyView_)
+                historyView_(ended);
+        },
+        Qt::QueuedConnection);
 }
 
 bool MonitorSession::queue(std::uint8_t kind, const QByteArray& payload) {
     if (auto error = queueCommand(state_, kind, payload)) {
-        view_.showError(*error);
+        view().showError(*error);
         return false;
     }
     return true;
@@ -136,6 +187,14 @@ bool MonitorSession::timer1Active() const {
     return Timer1->isActive();
 }
 
+void MonitorSession::setTimer1Ticks(std::unique_ptr<TickSource> ticks) {
+    const bool running = Timer1 && Timer1->isActive();
+    Timer1 = std::move(ticks);
+    Timer1->setHandler([this] { Timer1Timer(); });
+    if (running)
+        Timer1->start();
+}
+
 void MonitorSession::setReplyHandler(char letter, ReplyHandler handler) {
     dispatcher_.setHandler(letter, std::move(handler));
 }
@@ -150,7 +209,7 @@ QString MonitorSession::logTimestamp() const {
 }
 
 void MonitorSession::closeBattAlert() {
-    view_.closeBattAlert();
+    view().closeBattAlert();
     state_.BattAlertShown = false;
 }
 
@@ -185,10 +244,10 @@ void MonitorSession::dispatch(const Reply& reply) {
 
 // The view goes onto the sheets whatever happened; a record that stopped at
 // a bad field is then reported once.
-void MonitorSession::showRecord(char letter, const RecordView& view) {
-    view_.showRecord(view);
-    if (view.error)
-        reportRecordError(letter, *view.error);
+void MonitorSession::showRecord(char letter, const RecordView& record) {
+    view().showRecord(record);
+    if (record.error)
+        reportRecordError(letter, *record.error);
 }
 
 } // namespace kalv::monitor

@@ -1,8 +1,9 @@
 #pragma once
 // The monitor's link session: it owns the serial port ComPort11, the request
 // scheduler Timer1, the shared program state, the receive path and the reply
-// dispatcher. It holds no widget; the main form is its view, and every dialog
-// receives the session instead of the main form.
+// dispatcher. It holds no widget. main() owns it; the main form attaches
+// itself as its view, and every dialog receives the session instead of the
+// main form.
 //
 // Usage from a dialog or a form's logic:
 //   MonitorState& s = session.state();   // request slot, device cache (NetworkConfig,
@@ -12,10 +13,10 @@
 //   session.pause();                     // RequestKind 20 before a modal dialog opens
 //   session.returnToIdle();              // Exit and Cancel of a dialog
 //   session.returnToIdleIfPaused();      // a dialog's close handler
-//   session.requestIdle();               // the slot holds nothing (kind 0)
 //   session.startTimer1(); session.stopTimer1(); session.timer1Active();
 //   session.connected();                 // port open and Timer1 running
 //   session.setHistoryStep(step);        // runs at each send tick of kind 18
+//   session.setHistoryView(show);        // shows how a lost link ended the download
 //   session.sendFrame("H001");           // frames and writes a payload; false when closed
 //   session.setReplyHandler('H', h);     // takes the replies of a letter
 //   session.reportRecordError('H', e);   // the one warning line of a record that
@@ -27,18 +28,20 @@
 #include "monitor/link/record_view.h"
 #include "monitor/link/reply_dispatch.h"
 #include "monitor/link/scheduler.h"
+#include "monitor/link/tick_source.h"
 #include "platform/date_routines.h"
 
 #include <QObject>
 #include <functional>
-
-class QTimer;
+#include <memory>
 
 namespace kalv {
 class ComPort;
 }
 
 namespace kalv::monitor {
+
+struct HistoryEffects;
 
 // What the session shows through its view (the main form).
 class MonitorView {
@@ -50,8 +53,6 @@ public:
     virtual void showError(const QString& text) = 0;
     // A status decoder's result on the tab sheets (timers and alert included).
     virtual void showRecord(const RecordView& view) = 0;
-    // The battery-1 temperature lamp is grey (read by the rectifier decoder).
-    virtual bool batt1TempLampGrey() = 0;
     // The port was opened or closed, or Connect or Disconnect ran.
     virtual void linkChanged() = 0;
     // The port's COM name changed.
@@ -62,13 +63,16 @@ public:
 
 class MonitorSession : public QObject, private TickPort {
 public:
-    MonitorSession(const Clock& clock, MonitorView& view);
+    // Without a view (nullptr) nothing is shown until setView attaches one.
+    explicit MonitorSession(const Clock& clock, MonitorView* view = nullptr);
     ~MonitorSession() override;
+
+    // Attaches the view; nullptr detaches it (a view detaches itself before it goes).
+    void setView(MonitorView* view);
 
     MonitorState& state() { return state_; }
     const Clock& clock() const { return clock_; }
     ComPort& comPort() { return *ComPort11; }
-    QTimer& timer1() { return *Timer1; }
 
     // The link.
     bool portOpen() const;
@@ -87,15 +91,19 @@ public:
     void pause();
     void returnToIdle();
     void returnToIdleIfPaused();
-    bool requestIdle() const { return state_.RequestKind == KindIdle; }
     void startTimer1();
     void stopTimer1();
     bool timer1Active() const;
+    // Replaces what ticks Timer1 (100 ms by default), running if Timer1 ran.
+    void setTimer1Ticks(std::unique_ptr<TickSource> ticks);
 
     // Frames and replies.
     bool sendFrame(const QByteArray& payload) { return SendFrame(payload); }
     void setReplyHandler(char letter, ReplyHandler handler);
     void setHistoryStep(std::function<void()> step) { historyStep_ = std::move(step); }
+    void setHistoryView(std::function<void(const HistoryEffects&)> show) {
+        historyView_ = std::move(show);
+    }
     void setBattTestLoaded(std::function<void()> hook) { battTestLoaded_ = std::move(hook); }
     void reportRecordError(char letter, const QString& error) const;
     // The receive path of one chunk (the port's after-read event).
@@ -104,7 +112,7 @@ public:
     void dispatch(const Reply& reply);
 
     // The log memo and the alert window.
-    void log(const QString& line) { view_.addLog(line); }
+    void log(const QString& line) { view().addLog(line); }
     QString logTimestamp() const;
     void closeBattAlert();
 
@@ -113,19 +121,28 @@ public:
 
 private:
     void registerReplyHandlers();
+    // The reply handlers, by letter: setting acknowledgements, L, R, K and U.
+    void onSettingAck(const Reply& reply);
+    void onBattTestLoad(const Reply& reply);
+    void ShowRectifierStatus(const Reply& reply);
+    void ShowAlarmBits(const Reply& reply);
+    void ShowUnitStatus(const Reply& reply);
+    MonitorView& view();
     void ComPort11RxChar();
-    void showRecord(char letter, const RecordView& view);
+    void showRecord(char letter, const RecordView& record);
     void onLinkLost(const QString& message);
+    void endHistoryDownload();
     bool SendFrame(const QByteArray& payload) override;
     void History_polling() override;
 
     const Clock& clock_;
-    MonitorView& view_;
+    MonitorView* view_;
     MonitorState state_;
     ReplyDispatcher dispatcher_;
     ComPort* ComPort11;
-    QTimer* Timer1;
+    std::unique_ptr<TickSource> Timer1;
     std::function<void()> historyStep_;
+    std::function<void(const HistoryEffects&)> historyView_;
     std::function<void()> battTestLoaded_;
 };
 

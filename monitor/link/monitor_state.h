@@ -1,6 +1,7 @@
 #pragma once
-// The shared program state of the monitor, owned by the main form and handed
-// to the dialogs. Its parts keep the names the program gives its variables.
+// The shared program state of the monitor, held by the monitor session and
+// reached by the dialogs through it. Its parts keep the names the program
+// gives its variables.
 #include "monitor/link/alarm_cache.h"
 #include "monitor/link/battery_state.h"
 #include "monitor/link/blink_state.h"
@@ -18,7 +19,7 @@ struct MonitorState : RequestSlot,
                       BatteryState,
                       HistoryState,
                       BlinkState {
-    // The defaults that the main form sets when it is created.
+    // The defaults of the program's start (the main form's creation sets them too).
     void setDefaults() { *this = MonitorState{}; }
 };
 

@@ -55,67 +55,93 @@ QString versionText(const Version& v) {
 
 class HeadDecoder {
 public:
-    HeadDecoder(const QByteArray& data, MonitorState& s, const RectifierInputs& in)
-        : f_(data), s_(s), in_(in) {}
+    HeadDecoder(const QByteArray& data, MonitorState& s) : f_(data), s_(s) {}
 
-    void run() {
-        measurements();
-        chargerSettings();
-        alarmSettings();
+    // False when a field does not convert: what came before it stays applied.
+    bool run() {
+        if (!measurements() || !chargerSettings() || !alarmSettings())
+            return false;
         versions();
         clock();
-        network();
-        communities();
+        return network() && communities();
     }
     RecordView& view() { return v_; }
+    const std::optional<QString>& error() const { return f_.error(); }
     QByteArray rest() const { return f_.rest(); }
 
 private:
     // Control names are literals: a name costs no allocation in the view.
     void text(const QString& control, const QString& t) { v_.texts[control] = t; }
 
-    void measurements() {
-        text(QStringLiteral("pnlDC_V"), volts(f_.decimal(3)));
+    // The next field in tenths of a volt, shown in `control`.
+    bool showVolts(const QString& control) {
+        const auto tenths = f_.decimal(3);
+        if (tenths)
+            text(control, volts(*tenths));
+        return tenths.has_value();
+    }
+
+    bool measurements() {
+        if (!showVolts(QStringLiteral("pnlDC_V")))
+            return false;
         text(QStringLiteral("pnlLC_A"), f_.text(3) + QStringLiteral(" A "));
         const QByteArray sign = f_.cut(1);
         s_.BattCurrentSign = sign;
         const QByteArray amps = f_.cut(3);
-        s_.BattAmp = decimalField(amps);
+        const auto battAmp = f_.decimalOf(amps);
+        if (!battAmp)
+            return false;
+        s_.BattAmp = *battAmp;
         text(QStringLiteral("pnlBC_A"), QString::fromLatin1(sign + amps) + QStringLiteral(" A "));
         const QString sign1 = f_.text(1);
-        const int temp1 = f_.decimal(3);
+        const auto temp1 = f_.decimal(3);
+        if (!temp1)
+            return false;
         text(QStringLiteral("pnlBATTTEMP1"),
-             in_.batt1TempLampGrey ? kBlank : temperature(sign1, temp1));
+             s_.Batt1TempLampGrey ? kBlank : temperature(sign1, *temp1));
         f_.cut(1);
-        f_.decimal(3); // a further value, not shown
+        if (!f_.decimal(3)) // a further value, not shown
+            return false;
         const QString signRack = f_.text(1);
-        text(QStringLiteral("pnlRACKTEMP"), temperature(signRack, f_.decimal(3)));
+        const auto rack = f_.decimal(3);
+        if (!rack)
+            return false;
+        text(QStringLiteral("pnlRACKTEMP"), temperature(signRack, *rack));
         for (const QString& bank : {QStringLiteral("pnlBANK_1L"), QStringLiteral("pnlBANK_1R"),
                                     QStringLiteral("pnlBANK_2L"), QStringLiteral("pnlBANK_2R")})
-            text(bank, volts(f_.decimal(3)));
+            if (!showVolts(bank))
+                return false;
+        return true;
     }
 
-    void chargerSettings() {
-        s_.FloatVolt = f_.decimal(3);
-        s_.EqualizeVolt = f_.decimal(3);
-        s_.OperatingVolt = f_.decimal(3);
+    bool chargerSettings() {
+        if (!f_.store(s_.FloatVolt, 3) || !f_.store(s_.EqualizeVolt, 3) ||
+            !f_.store(s_.OperatingVolt, 3))
+            return false;
         text(QStringLiteral("pnlDC_Set"), volts(s_.OperatingVolt));
-        s_.ChargeLimitAmp = f_.decimal(3);
+        if (!f_.store(s_.ChargeLimitAmp, 3))
+            return false;
         text(QStringLiteral("pnlCh_limit"),
              s_.ChargeLimitAmp == 0 ? QStringLiteral(" OFF ")
                                     : QString::number(s_.ChargeLimitAmp) + QStringLiteral(" A "));
-        chargeMode(f_.decimal(1));
-        s_.BattTestOn = f_.decimal(1);
-        s_.TempCompOn = f_.decimal(1);
+        const auto mode = f_.decimal(1);
+        if (!mode)
+            return false;
+        chargeMode(*mode);
+        if (!f_.store(s_.BattTestOn, 1) || !f_.store(s_.TempCompOn, 1))
+            return false;
         text(QStringLiteral("LabelTempComp"),
              s_.ExtBattCount != 0 && s_.TempCompOn != 0
                  ? QStringLiteral("Temp Mode ON")
                  : QStringLiteral("Temp Mode : OFF(No External Batteries)"));
-        s_.EqChargeAmp = f_.decimal(3);
-        s_.EqEndAmp = f_.decimal(3);
-        initialCharge(f_.decimal(1));
-        s_.InitChargeState = f_.decimal(1);
-        f_.decimal(4); // discharge rate, not shown
+        if (!f_.store(s_.EqChargeAmp, 3) || !f_.store(s_.EqEndAmp, 3))
+            return false;
+        const auto initial = f_.decimal(1);
+        if (!initial)
+            return false;
+        initialCharge(*initial);
+        return f_.store(s_.InitChargeState, 1) &&
+               f_.decimal(4).has_value(); // discharge rate, not shown
     }
 
     // The mode digit is read before this record's initial-charge digit, so an
@@ -141,7 +167,7 @@ private:
         v_.visible[QStringLiteral("Lab_Init_charge")] = false;
     }
 
-    void alarmSettings() {
+    bool alarmSettings() {
         const std::pair<QString, int DeviceCache::*> limits[] = {
             {QStringLiteral("pnlDCO_V"), &DeviceCache::DcHighVolt},
             {QStringLiteral("pnlDCL_V"), &DeviceCache::DcLowVolt},
@@ -150,17 +176,21 @@ private:
             {QStringLiteral("pnlLVD_V"), &DeviceCache::LvdOpenVolt},
         };
         for (const auto& [control, member] : limits) {
-            s_.*member = f_.decimal(3);
+            if (!f_.store(s_.*member, 3))
+                return false;
             text(control, volts(s_.*member));
         }
-        s_.LvdDelaySec = f_.decimal(2);
+        if (!f_.store(s_.LvdDelaySec, 2))
+            return false;
         text(QStringLiteral("pnlLVD_T"), QString::number(s_.LvdDelaySec) + QStringLiteral(" Sec "));
-        s_.AfDropVolt = f_.decimal(3);
-        batteryType(f_.decimal(2));
-        s_.AcFailMode = f_.decimal(1);
-        s_.DischTimeMin = f_.decimal(2);
-        s_.DischAlarmVolt = f_.decimal(3);
-        s_.DischAbortVolt = f_.decimal(3);
+        if (!f_.store(s_.AfDropVolt, 3))
+            return false;
+        const auto type = f_.decimal(2);
+        if (!type)
+            return false;
+        batteryType(*type);
+        return f_.store(s_.AcFailMode, 1) && f_.store(s_.DischTimeMin, 2) &&
+               f_.store(s_.DischAlarmVolt, 3) && f_.store(s_.DischAbortVolt, 3);
     }
 
     // 49 and 50 are the codes of the characters 1 and 2.
@@ -198,21 +228,28 @@ private:
     }
 
     // One address: four hex pairs, each shown in decimal in its own panel.
-    void address(Ipv4Octets& octets, const std::array<QString, 4>& panels) {
+    bool address(Ipv4Octets& octets, const std::array<QString, 4>& panels) {
         for (std::size_t i = 0; i < panels.size(); ++i) {
-            const int octet = f_.hex(2);
-            octets[i] = octet;
-            text(panels[i], QString::number(octet));
+            const auto octet = f_.hex(2);
+            if (!octet)
+                return false;
+            octets[i] = *octet;
+            text(panels[i], QString::number(*octet));
         }
+        return true;
     }
 
-    bool enable(const QString& checkBox) {
-        const bool on = f_.decimal(1) != 0;
-        v_.checks[checkBox] = on;
-        return on;
+    // A flag digit, stored in `to` and shown in its check box.
+    bool enable(const QString& checkBox, bool& to) {
+        const auto digit = f_.decimal(1);
+        if (!digit)
+            return false;
+        to = *digit != 0;
+        v_.checks[checkBox] = to;
+        return true;
     }
 
-    void network() {
+    bool network() {
         NetworkConfig& n = s_.Network;
         static const std::array<QString, 6> macPanels{
             QStringLiteral("pnlMAC1"), QStringLiteral("pnlMAC2"), QStringLiteral("pnlMAC3"),
@@ -222,18 +259,21 @@ private:
             n.MacPairs[i] = f_.cut(2);
             text(macPanels[i], QString::fromLatin1(n.MacPairs[i]));
         }
-        address(n.DeviceIp, {QStringLiteral("pnlIP1"), QStringLiteral("pnlIP2"),
-                             QStringLiteral("pnlIP3"), QStringLiteral("pnlIP4")});
-        address(n.Gateway, {QStringLiteral("pnlGW1"), QStringLiteral("pnlGW2"),
-                            QStringLiteral("pnlGW3"), QStringLiteral("pnlGW4")});
-        address(n.SubnetMask, {QStringLiteral("pnlSM1"), QStringLiteral("pnlSM2"),
-                               QStringLiteral("pnlSM3"), QStringLiteral("pnlSM4")});
-        address(n.TcpServer1, {QStringLiteral("pnlSVIP11"), QStringLiteral("pnlSVIP12"),
-                               QStringLiteral("pnlSVIP13"), QStringLiteral("pnlSVIP14")});
-        n.TcpServer1Enabled = enable(QStringLiteral("cbTcpip_En1"));
-        address(n.TcpServer2, {QStringLiteral("pnlSVIP21"), QStringLiteral("pnlSVIP22"),
-                               QStringLiteral("pnlSVIP23"), QStringLiteral("pnlSVIP24")});
-        n.TcpServer2Enabled = enable(QStringLiteral("cbTcpip_En2"));
+        return address(n.DeviceIp, {QStringLiteral("pnlIP1"), QStringLiteral("pnlIP2"),
+                                    QStringLiteral("pnlIP3"), QStringLiteral("pnlIP4")}) &&
+               address(n.Gateway, {QStringLiteral("pnlGW1"), QStringLiteral("pnlGW2"),
+                                   QStringLiteral("pnlGW3"), QStringLiteral("pnlGW4")}) &&
+               address(n.SubnetMask, {QStringLiteral("pnlSM1"), QStringLiteral("pnlSM2"),
+                                      QStringLiteral("pnlSM3"), QStringLiteral("pnlSM4")}) &&
+               address(n.TcpServer1, {QStringLiteral("pnlSVIP11"), QStringLiteral("pnlSVIP12"),
+                                      QStringLiteral("pnlSVIP13"), QStringLiteral("pnlSVIP14")}) &&
+               enable(QStringLiteral("cbTcpip_En1"), n.TcpServer1Enabled) &&
+               address(n.TcpServer2, {QStringLiteral("pnlSVIP21"), QStringLiteral("pnlSVIP22"),
+                                      QStringLiteral("pnlSVIP23"), QStringLiteral("pnlSVIP24")}) &&
+               enable(QStringLiteral("cbTcpip_En2"), n.TcpServer2Enabled) && snmpManagers();
+    }
+
+    bool snmpManagers() {
         static const std::array<std::array<QString, 6>, 4> managers{{
             {QStringLiteral("pnlSVIP411"), QStringLiteral("pnlSVIP421"),
              QStringLiteral("pnlSVIP431"), QStringLiteral("pnlSVIP441"),
@@ -250,37 +290,39 @@ private:
         }};
         for (std::size_t m = 0; m < managers.size(); ++m) {
             const auto& names = managers[m];
-            SnmpManager& manager = n.SnmpManagers[m];
-            address(manager.Address, {names[0], names[1], names[2], names[3]});
-            manager.Enabled = enable(names[4]);
-            manager.TrapEnabled = enable(names[5]);
+            SnmpManager& manager = s_.Network.SnmpManagers[m];
+            if (!address(manager.Address, {names[0], names[1], names[2], names[3]}) ||
+                !enable(names[4], manager.Enabled) || !enable(names[5], manager.TrapEnabled))
+                return false;
         }
+        return true;
     }
 
-    void communities() {
-        const int readLength = f_.decimal(1);
-        const int writeLength = f_.decimal(1);
-        s_.Network.ReadCommunity = f_.cut(readLength);
+    bool communities() {
+        const auto readLength = f_.decimal(1);
+        if (!readLength)
+            return false;
+        const auto writeLength = f_.decimal(1);
+        if (!writeLength)
+            return false;
+        s_.Network.ReadCommunity = f_.cut(*readLength);
         text(QStringLiteral("pnlReadComuni"), QString::fromLatin1(s_.Network.ReadCommunity));
-        s_.Network.WriteCommunity = f_.cut(writeLength);
+        s_.Network.WriteCommunity = f_.cut(*writeLength);
         text(QStringLiteral("pnlWriteComuni"), QString::fromLatin1(s_.Network.WriteCommunity));
+        return true;
     }
 
     RecordFields f_;
     MonitorState& s_;
-    const RectifierInputs& in_;
     RecordView v_;
 };
 
 } // namespace
 
-RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s,
-                                 const RectifierInputs& in) {
-    HeadDecoder head(data, s, in);
-    try {
-        head.run();
-    } catch (const FieldError& e) {
-        head.view().error = QString::fromStdString(e.what());
+RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s) {
+    HeadDecoder head(data, s);
+    if (!head.run()) {
+        head.view().error = head.error();
         return std::move(head.view());
     }
     // A short or damaged tail ends at its bad field; the rest of the record stands.

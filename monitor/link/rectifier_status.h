@@ -12,16 +12,11 @@
 
 namespace kalv::monitor {
 
-struct RectifierInputs {
-    // The battery-1 temperature lamp is grey (its sensor is not installed).
-    bool batt1TempLampGrey = false;
-};
-
 // Decodes one record's data. Writes the cached device state (and the blink
-// counter and alert flag) of `s`; never throws: a field that does not convert
-// ends the decoding there (in the head, the battery tail is left out too) and
-// is reported in the result's error.
-RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s,
-                                 const RectifierInputs& in = {});
+// counter and alert flag) of `s`; the battery-1 temperature stays blank while
+// the alarm bits record has its lamp grey. A field that does not convert ends
+// the decoding there (in the head, the battery tail is left out too) and is
+// reported in the result's error.
+RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s);
 
 } // namespace kalv::monitor

@@ -25,7 +25,7 @@ std::optional<QString> ReplyDispatcher::DispatchReply(const Reply& reply) const 
     return std::nullopt;
 }
 
-std::optional<QString> HandleSettingAck(MonitorState& s, const Reply& reply, const QString& now) {
+std::optional<QString> HandleSettingAck(RequestSlot& s, const Reply& reply, const QString& now) {
     const char answer = reply.ReplyData.isEmpty() ? 0 : reply.ReplyData.at(0);
     if (answer != '1' && answer != '0')
         return std::nullopt;
@@ -39,7 +39,7 @@ std::optional<QString> HandleSettingAck(MonitorState& s, const Reply& reply, con
     return text + now;
 }
 
-QString HandleBattTestLoad(MonitorState& s, const Reply& reply, const QString& now) {
+QString HandleBattTestLoad(BatteryState& s, const Reply& reply, const QString& now) {
     s.BattTestSettings = reply.ReplyData.left(18);
     s.BattLoadPending = 0;
     return QStringLiteral("BattTest Test Load Sucess! <<---") + now;

@@ -2,8 +2,9 @@
 // Dispatch of received frames by their letter, and the reply handlers that
 // belong to the link: setting acknowledgements, the battery-test record and
 // the ignored 'D' frame.
-#include "monitor/link/monitor_state.h"
+#include "monitor/link/battery_state.h"
 #include "monitor/link/receive_machine.h"
+#include "monitor/link/request_slot.h"
 
 #include <QString>
 #include <functional>
@@ -33,11 +34,11 @@ inline constexpr char kAckLetters[] = "CGIJMNOSTX";
 // other first character, which leaves the countdown running). The slot
 // returns to idle only when it is idle or holds that letter's command already
 // sent (a command of that letter still waiting to be sent stays).
-std::optional<QString> HandleSettingAck(MonitorState& s, const Reply& reply, const QString& now);
+std::optional<QString> HandleSettingAck(RequestSlot& s, const Reply& reply, const QString& now);
 
 // A battery-test record: stores its first 18 characters, marks the record as
 // loaded and returns the log line.
-QString HandleBattTestLoad(MonitorState& s, const Reply& reply, const QString& now);
+QString HandleBattTestLoad(BatteryState& s, const Reply& reply, const QString& now);
 
 // The 'D' frame is not read.
 inline void HandleReplyD(const Reply&) {}

@@ -6,7 +6,7 @@ namespace kalv::monitor {
 
 namespace {
 
-QByteArray* payloadVariable(MonitorState& s, std::uint8_t kind) {
+QByteArray* payloadVariable(RequestSlot& s, std::uint8_t kind) {
     switch (kind) {
     case KindNetwork:
     case KindCharger:
@@ -32,7 +32,7 @@ bool countsReplyWait(std::uint8_t kind) {
 
 } // namespace
 
-std::optional<QString> queueCommand(MonitorState& s, std::uint8_t kind, const QByteArray& payload) {
+std::optional<QString> queueCommand(RequestSlot& s, std::uint8_t kind, const QByteArray& payload) {
     if (!payloadFitsFrame(payload))
         return QStringLiteral("The '%1' command holds a control character (STX or ETX) and was "
                               "not sent.")
@@ -45,16 +45,16 @@ std::optional<QString> queueCommand(MonitorState& s, std::uint8_t kind, const QB
     return std::nullopt;
 }
 
-void pauseRequests(MonitorState& s) {
+void pauseRequests(RequestSlot& s) {
     s.RequestKind = KindPaused;
 }
 
-void returnToIdle(MonitorState& s) {
+void returnToIdle(RequestSlot& s) {
     s.RequestKind = KindIdle;
     s.SendPending = 1;
 }
 
-void returnToIdleIfPaused(MonitorState& s) {
+void returnToIdleIfPaused(RequestSlot& s) {
     if (s.RequestKind == KindPaused)
         returnToIdle(s);
 }

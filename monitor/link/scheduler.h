@@ -23,15 +23,15 @@ public:
 // Queues a command: payload into the kind's variable, RequestKind, a fresh
 // countdown and SendPending. Returns an error text, and queues nothing, when
 // the payload holds STX or ETX (the frame has no escaping).
-std::optional<QString> queueCommand(MonitorState& s, std::uint8_t kind,
+std::optional<QString> queueCommand(RequestSlot& s, std::uint8_t kind,
                                     const QByteArray& payload = {});
 
 // Pauses the slot while a modal dialog is open.
-void pauseRequests(MonitorState& s);
+void pauseRequests(RequestSlot& s);
 // RequestKind 0 and SendPending 1 (Exit and Cancel of a dialog).
-void returnToIdle(MonitorState& s);
+void returnToIdle(RequestSlot& s);
 // A dialog's close handler: returns to idle only while the slot is paused.
-void returnToIdleIfPaused(MonitorState& s);
+void returnToIdleIfPaused(RequestSlot& s);
 
 // One tick of Timer1. Returns a message for the log when a command was
 // dropped because the port is closed.

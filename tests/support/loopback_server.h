@@ -56,6 +56,17 @@ public:
         }
         return out;
     }
+    // True once the peer has closed the connection (what it sent before is read and dropped).
+    bool peerClosed(int timeoutMs = 2000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        char buf[65536];
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{peer_, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0 && ::recv(peer_, buf, sizeof buf, 0) <= 0)
+                return true;
+        }
+        return false;
+    }
     void closeOrderly() {
         ::close(peer_);
         peer_ = -1;

@@ -66,8 +66,8 @@ struct Client {
 class SettingsSim : public ::testing::TestWithParam<SimLink> {};
 
 TEST_P(SettingsSim, AnswersVersionReadAndWriteFromItsRecord) {
-    SettingsSimulator sim(GetParam());
     ConfigDevice device({{1, 2, 0, 0}, defaultConfigRecord(), false});
+    SettingsSimulator sim(GetParam()); // after the device: its thread stops first
     device.install(sim);
     sim.start();
     Client client(sim, GetParam());
@@ -79,6 +79,7 @@ TEST_P(SettingsSim, AnswersVersionReadAndWriteFromItsRecord) {
     Bytes record = defaultConfigRecord();
     record.back() = 0x07;
     Bytes write{0x01, 0x23, 0, std::uint8_t(record.size())};
+    write.reserve(write.size() + record.size());
     write.insert(write.end(), record.begin(), record.end());
     client.send(write);
     client.send({0x01, 0x22});
@@ -92,8 +93,8 @@ TEST_P(SettingsSim, AnswersVersionReadAndWriteFromItsRecord) {
 }
 
 TEST_P(SettingsSim, TruncatedReadAndSilence) {
-    SettingsSimulator sim(GetParam());
     ConfigDevice device({{1, 0, 0, 0}, defaultConfigRecord(), true});
+    SettingsSimulator sim(GetParam());
     device.install(sim);
     sim.start();
     Client client(sim, GetParam());
@@ -103,8 +104,8 @@ TEST_P(SettingsSim, TruncatedReadAndSilence) {
     EXPECT_EQ(got[0][3], defaultConfigRecord().size());
     EXPECT_EQ(got[0].size(), 4 + defaultConfigRecord().size() - 20);
 
-    SettingsSimulator quiet(GetParam(), {0, true});
     ConfigDevice other;
+    SettingsSimulator quiet(GetParam(), {0, true});
     other.install(quiet);
     quiet.start();
     Client asker(quiet, GetParam());
@@ -117,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Links, SettingsSim, ::testing::Values(SimLink::Pty, Sim
                          kalv::test::simLinkName);
 
 TEST(SettingsSimTcp, TakesOneConnectionAfterAnother) {
-    SettingsSimulator sim(SimLink::Tcp);
     ConfigDevice device;
+    SettingsSimulator sim(SimLink::Tcp);
     device.install(sim);
     sim.start();
     for (int i = 0; i < 2; ++i) {

@@ -17,6 +17,7 @@ Bytes defaultConfigRecord() {
     const Bytes description{0x4B, 0x41, 0x4C, 0x56, 0x2D, 0x32, 0x37, 0x33, 0x30,
                             0x43, 0x20, 0xC1, 0xA4, 0xB7, 0xF9, 0xB1, 0xE2};
     Bytes r{std::uint8_t(description.size())};
+    r.reserve(description.size() + 55); // the description and the 55 bytes around it
     r.insert(r.end(), description.begin(), description.end());
     r.push_back(0); // DHCP off
     r.insert(r.end(), {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
@@ -40,12 +41,14 @@ Bytes defaultConfigRecord() {
 void ConfigDevice::install(SettingsSimulator& sim) {
     sim.addHandler(0x20, [this](const Bytes&, SettingsReplier& out) {
         Bytes reply{0x01, 0xB0};
+        reply.reserve(reply.size() + options_.version.size());
         reply.insert(reply.end(), options_.version.begin(), options_.version.end());
         out.reply(reply);
     });
     sim.addHandler(0x22, [this](const Bytes&, SettingsReplier& out) {
         const Bytes stored = record();
         Bytes reply{0x01, 0xB2, std::uint8_t(stored.size() >> 8), std::uint8_t(stored.size())};
+        reply.reserve(reply.size() + stored.size());
         reply.insert(reply.end(), stored.begin(), stored.end());
         if (options_.truncateRead)
             reply.resize(reply.size() > 24 ? reply.size() - 20 : 4);

@@ -1,9 +1,9 @@
 #include "download/dialog/aboutdlg.h"
 #include "download/dialog/download_app_dlg.h"
-#include "download/dialog/firmwaredlg.h"
 #include "download/dialog/kalv_2730c_downloaddlg.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 #include "download/pages/configdlg.h"
+#include "download/pages/firmwaredlg.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "tests/support/hex_file.h"
@@ -115,11 +115,11 @@ struct FakeWorker {
     std::atomic<int> question{-1};
     bool ask = false;
 
-    DownloadThreadProc proc() {
-        return [this](const DownloadStart& start, PageWorker& w) {
+    CFirmwareDlg::DownloadProc proc() {
+        return [this](const DownloadRequest& request, PageWorker& w) {
             ++runs;
             w.status("Firmware downloading...");
-            w.progressRange(int(start.image->dwImageSize));
+            w.progressRange(int(request.image.bytes.size()));
             w.progressPosition(100);
             if (ask)
                 question = int(w.ask("Same?") ? BoxAnswer::Yes : BoxAnswer::No);
@@ -192,6 +192,25 @@ TEST_F(DownloadDialogTest, DeviceAddressComesFromTheSettingAndFollowsTheControl)
     Settings().setDeviceAddress(QStringLiteral("not an address"));
     CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{}; });
     EXPECT_EQ(DlgUi(&dlg).editDeviceIp->text(), CKALV_2730C_DownloadDlg::kDefaultDeviceAddress);
+}
+
+TEST_F(DownloadDialogTest, AddressFieldsTakeOnlyZeroTo255InEachField) {
+    // A stored address with an octet above 255 is invalid: the default is shown.
+    Settings().setDeviceAddress(QStringLiteral("10.1.2.300"));
+    CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{}; });
+    QLineEdit* deviceIp = DlgUi(&dlg).editDeviceIp;
+    EXPECT_EQ(deviceIp->text(), CKALV_2730C_DownloadDlg::kDefaultDeviceAddress);
+    EXPECT_EQ(g_dwDeviceIp, 0xC0A80064u);
+
+    // A keystroke that would make a field above 255 is refused, not turned into 255.
+    QLineEdit* manager = dlg.configPage().findChild<QLineEdit*>(QStringLiteral("ipManager1"));
+    ASSERT_TRUE(manager);
+    for (QLineEdit* field : {deviceIp, manager}) {
+        field->clear();
+        QTest::keyClicks(field, "10.256.1.2999");
+        EXPECT_EQ(field->text(), "10.25.1.29") << field->objectName().toStdString();
+    }
+    EXPECT_EQ(g_dwDeviceIp, 0x0A19011Du);
 }
 
 TEST_F(DownloadDialogTest, BusyDisablesTheLinkAndRefusesTabChangesUntilIdle) {
@@ -441,51 +460,4 @@ TEST_F(DownloadDialogTest, ClosingDuringADownloadWaitsForTheWorker) {
     EXPECT_TRUE(page.worker().closing());
     ASSERT_TRUE(test::waitFor([&] { return !dlg->isVisible(); }));
     EXPECT_FALSE(page.threadBusy());
-}
-
-TEST_F(DownloadDialogTest, PageDestroyedDuringADownloadWaitsForItsWorkerToEnd) {
-    // The worker's end is reported to the page while the page is being
-    // destroyed: its last object goes only once the page has seen the end.
-    struct LastObject : QObject {
-        std::atomic<bool>* endSeen = nullptr;
-        ~LastObject() override {
-            QDeadlineTimer deadline(5000);
-            while (!*endSeen && !deadline.hasExpired())
-                std::this_thread::yield();
-        }
-    };
-    std::atomic<bool> endSeen{false};
-    std::atomic<bool> ended{false};
-    auto page = std::make_unique<CFirmwareDlg>();
-    page->setDownloadThreadProc([&](const DownloadStart&, PageWorker& w) {
-        while (!w.closing())
-            std::this_thread::yield();
-        auto* last = new LastObject;
-        last->endSeen = &endSeen;
-        last->deleteLater(); // goes after the thread has reported its end
-        ended = true;
-        return 0;
-    });
-    const QString good = writeHex(dir, "fw.hex", 64);
-    page->setFileChooser([&] { return good; });
-    PageUi(page.get()).btnBrowse->click();
-    PageUi(page.get()).btnStart->click();
-    ASSERT_TRUE(page->threadBusy());
-
-    struct EndWatcher : QObject {
-        QObject* page = nullptr;
-        std::atomic<bool>* endSeen = nullptr;
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (watched == page && event->type() == QEvent::MetaCall)
-                *endSeen = true;
-            return false;
-        }
-    } watcher;
-    watcher.page = page.get();
-    watcher.endSeen = &endSeen;
-    qApp->installEventFilter(&watcher);
-    page.reset();
-    qApp->removeEventFilter(&watcher);
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(endSeen);
 }

@@ -71,31 +71,31 @@ struct Script : SessionProtocol {
 };
 
 struct Collect : SessionReporter {
-    void status(const std::string&) override {}
+    void status(const QString&) override {}
     void progressRange(int) override {}
     void progressPosition(int) override {}
-    void field(const std::string&, const std::string&) override {}
-    void message(const SessionMessage& m) override { messages.push_back(m.text); }
-    bool ask(const std::string& text) override {
-        questions.push_back(text);
+    void field(const QString&, const QString&) override {}
+    void message(const SessionMessage& m) override { messages.push_back(m.text.toStdString()); }
+    bool ask(const QString& text) override {
+        questions.push_back(text.toStdString());
         return true;
     }
     std::vector<std::string> messages, questions;
 };
 
 struct Rig {
-    Rig() { setup.lan = true, setup.deviceIp = kLoopback, setup.connectTests = 101; }
+    Rig() { link.lan = true, link.deviceIp = kLoopback, link.waits.connectTests = 101; }
     // Runs the session on its own thread, as a page worker would.
     void start(int port) {
-        setup.lanPort = port;
+        link.lanPort = port;
         thread = std::thread([this] {
             SessionControl control{ring, stop, closing};
-            end = RunLinkSession(setup, script, control, reporter);
+            end = RunLinkSession(link, script, control, reporter);
         });
     }
     void join() { thread.join(); }
 
-    SessionSetup setup;
+    DeviceLink link;
     Script script;
     Collect reporter;
     TxRing ring;
@@ -145,7 +145,7 @@ TEST(LinkSession, StopFlagIsSeenInTheConnectWait) {
 TEST(LinkSession, LinksThatDoNotOpenShowTheirText) {
     {
         Rig rig;
-        rig.setup.connectTests = 5;
+        rig.link.waits.connectTests = 5;
         rig.start(freePort());
         rig.join();
         EXPECT_EQ(rig.end, SessionEnd::NotOpened);
@@ -154,8 +154,8 @@ TEST(LinkSession, LinksThatDoNotOpenShowTheirText) {
     {
         qputenv("KALV_PORT_COM9", "/nonexistent/tty");
         Rig rig;
-        rig.setup.lan = false;
-        rig.setup.comPort = 9;
+        rig.link.lan = false;
+        rig.link.comPort = 9;
         rig.start(0);
         rig.join();
         EXPECT_EQ(rig.end, SessionEnd::NotOpened);

@@ -25,6 +25,7 @@ Bytes CountReply(std::uint16_t count, std::uint16_t second) {
 
 Bytes RecordReply(std::array<std::uint8_t, 10> record) {
     Bytes payload{0x01, ALM_RSP_RECORD};
+    payload.reserve(payload.size() + record.size());
     payload.insert(payload.end(), record.begin(), record.end());
     return payload;
 }

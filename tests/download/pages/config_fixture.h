@@ -28,24 +28,28 @@ inline download::ConfigFields SampleConfig() {
 }
 
 // The simulator on one link with its configuration record, running, and the
-// link choice aimed at it (COM9 is mapped to its pseudo-terminal).
+// link choice aimed at it (COM9 is mapped to its pseudo-terminal). The
+// simulator comes after the record it answers from, so that its thread stops
+// first.
 struct ConfigDeviceRig {
     static constexpr int kCom = 9;
 
     explicit ConfigDeviceRig(sim::SimLink kind, sim::ConfigDeviceOptions options = {},
                              bool silent = false)
-        : sim(kind, {0, silent}), config(std::move(options)) {
+        : config(std::move(options)), sim(kind, {0, silent}) {
         config.install(sim);
-        link.link = {kind == sim::SimLink::Tcp, kCom, 0x7F000001};
+        link.lan = kind == sim::SimLink::Tcp;
+        link.comPort = kCom;
+        link.deviceIp = 0x7F000001;
         link.lanPort = sim.tcpPort();
         if (kind == sim::SimLink::Pty)
             qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
         sim.start();
     }
 
-    sim::SettingsSimulator sim;
     sim::ConfigDevice config;
-    download::SettingsLink link;
+    sim::SettingsSimulator sim;
+    download::DeviceLink link;
 };
 
 } // namespace kalv::test

@@ -1,6 +1,7 @@
 // End to end: the configuration session on the page worker, with the real
 // serial port and TCP client, against the simulated controller on a
 // pseudo-terminal and on loopback TCP.
+#include "download/link/link_choice.h"
 #include "download/pages/config_session.h"
 
 #include "tests/download/pages/config_fixture.h"
@@ -28,9 +29,7 @@ constexpr int kCom = 9;
 struct ConfigRun {
     ConfigRun() {
         QObject::connect(&worker, &PageWorker::fieldText, &context,
-                         [this](const QString& name, const QString& text) {
-                             shown[name.toStdString()] = text.toStdString();
-                         });
+                         [this](const QString& name, const QString& text) { shown[name] = text; });
         QObject::connect(&worker, &PageWorker::messageBox, &context,
                          [this](bool, const QString& text, bool blocking) {
                              messages << text;
@@ -46,11 +45,11 @@ struct ConfigRun {
             endedAt = Clock::now();
         });
     }
-    void start(const SettingsLink& link, bool read) {
+    void start(const DeviceLink& link, bool read) {
         startedAt = Clock::now();
         worker.start([link, read](PageWorker& w) {
             ConfigSession session(read, LinkName(link),
-                                  [&w](const std::string& name) { return w.input(name); });
+                                  [&w](const QString& name) { return w.input(name); });
             return int(RunSettingsSession(link, session, w));
         });
     }
@@ -62,16 +61,16 @@ struct ConfigRun {
             worker.setInput(name, text);
     }
     ConfigFields page() {
-        return ConfigFromControls([this](const std::string& name) { return shown[name]; });
+        return ConfigFromControls([this](const QString& name) { return shown[name]; });
     }
-    bool cleared() { return shown["ipManager5"] == "0.0.0.0" && shown["editVersion"].empty(); }
+    bool cleared() { return shown["ipManager5"] == "0.0.0.0" && shown["editVersion"].isEmpty(); }
     std::chrono::milliseconds took() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(endedAt - startedAt);
     }
 
     PageWorker worker;
     QObject context;
-    std::map<std::string, std::string> shown;
+    std::map<QString, QString> shown;
     QStringList messages, questions;
     bool answerYes = true;
     int result = -1;
@@ -195,8 +194,8 @@ TEST(ConfigLinkFailures, EachFailureShowsItsText) {
     {
         qputenv("KALV_PORT_COM9", "/nonexistent/tty");
         ConfigRun run;
-        SettingsLink link;
-        link.link = {false, kCom, 0};
+        DeviceLink link;
+        link.comPort = kCom;
         run.shown["editDescription"] = "kept";
         run.start(link, true);
         ASSERT_TRUE(run.waitDone());
@@ -210,8 +209,10 @@ TEST(ConfigLinkFailures, EachFailureShowsItsText) {
             port = closed.tcpPort();
         }
         ConfigRun run;
-        SettingsLink link;
-        link.link = {true, kCom, 0x7F000001};
+        DeviceLink link;
+        link.lan = true;
+        link.comPort = kCom;
+        link.deviceIp = 0x7F000001;
         link.lanPort = port;
         run.start(link, true);
         ASSERT_TRUE(run.waitDone());

@@ -4,15 +4,22 @@
 #include "download/pages/configdlg.h"
 
 #include "tests/download/pages/config_fixture.h"
+#include "tests/download/pages/config_page_controls.h"
+#include "tests/support/wait.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kalv::download;
+using kalv::test::PageValues;
+using kalv::test::ShowOnPage;
 
 namespace {
 
@@ -34,7 +41,7 @@ QString textOf(QWidget& page, const QString& name) {
 
 // The controls as the page's worker sees them.
 ConfigFields workerView(CConfigDlg& page) {
-    return ConfigFromControls([&](const std::string& name) { return page.worker().input(name); });
+    return ConfigFromControls([&](const QString& name) { return page.worker().input(name); });
 }
 
 TEST(ConfigPage, CaptionsAreTheDevicesOwn) {
@@ -71,22 +78,55 @@ TEST(ConfigPage, ARecordFillsTheControlsAndDhcpDisablesTheAddresses) {
     CConfigDlg page;
     auto* ip = control<QLineEdit>(page, "ipAddress");
     EXPECT_TRUE(ip->isEnabled());
-    page.ApplyConfigRecord(kalv::test::SampleConfig());
-    EXPECT_EQ(page.ControlValues(), kalv::test::SampleConfig());
+    ShowOnPage(page, ConfigControlTexts(kalv::test::SampleConfig()));
+    EXPECT_EQ(PageValues(page), kalv::test::SampleConfig());
     EXPECT_EQ(ip->text(), "192.168.0.100");
     for (const char* name : {"ipAddress", "ipSubnetMask", "ipGateway"})
         EXPECT_FALSE(control<QLineEdit>(page, name)->isEnabled()) << name;
     EXPECT_TRUE(control<QLineEdit>(page, "ipNotifyServer")->isEnabled());
     QTest::mouseClick(control<QAbstractButton>(page, "chkDhcp"), Qt::LeftButton);
     EXPECT_TRUE(ip->isEnabled());
-    EXPECT_EQ(workerView(page), page.ControlValues());
+    EXPECT_EQ(workerView(page), PageValues(page));
+}
+
+TEST(ConfigPage, DhcpRuleFollowsTheBoxHoweverTheUserChangesIt) {
+    using Change = std::function<void(QAbstractButton*)>;
+    const auto accessible = [](const QString& action) {
+        return [action](QAbstractButton* box) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+            ASSERT_TRUE(face && face->actionInterface());
+            // A check box offers the toggle; a press is still carried out.
+            EXPECT_TRUE(face->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::toggleAction()));
+            face->actionInterface()->doAction(action);
+        };
+    };
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"mouse", [](QAbstractButton* box) { QTest::mouseClick(box, Qt::LeftButton); }},
+        {"space key", [](QAbstractButton* box) { QTest::keyClick(box, Qt::Key_Space); }},
+        {"accessible toggle", accessible(QAccessibleActionInterface::toggleAction())},
+        {"accessible press", accessible(QAccessibleActionInterface::pressAction())},
+    };
+    for (const auto& [how, change] : changes) {
+        CConfigDlg page;
+        auto* box = control<QAbstractButton>(page, "chkDhcp");
+        for (const bool dhcp : {true, false}) {
+            change(box);
+            // A press is animated: the click follows on a timer.
+            ASSERT_TRUE(kalv::test::waitFor([&] { return box->isChecked() == dhcp; })) << how;
+            for (const char* name : {"ipAddress", "ipSubnetMask", "ipGateway"})
+                EXPECT_EQ(control<QLineEdit>(page, name)->isEnabled(), !dhcp) << how << " " << name;
+            EXPECT_TRUE(control<QLineEdit>(page, "ipNotifyServer")->isEnabled()) << how;
+            EXPECT_EQ(workerView(page).dhcp, dhcp) << how;
+        }
+    }
 }
 
 TEST(ConfigPage, ClearFieldsEmptiesThePage) {
     CConfigDlg page;
-    page.ApplyConfigRecord(kalv::test::SampleConfig());
+    ShowOnPage(page, ConfigControlTexts(kalv::test::SampleConfig()));
     page.findChild<QLineEdit*>("editVersion")->setText("v1.0.0.0");
-    page.ClearFields();
+    ShowOnPage(page, ClearedControlTexts());
     EXPECT_EQ(textOf(page, "editVersion"), "");
     EXPECT_EQ(textOf(page, "editDescription"), "");
     EXPECT_EQ(textOf(page, "editMac1"), "");
@@ -121,8 +161,9 @@ namespace {
 TEST(ConfigPage, EveryControlOfTheRecordTableIsOnTheForm) {
     CConfigDlg page;
     for (const auto& [name, text] : ClearedControlTexts()) {
-        QWidget* c = page.findChild<QWidget*>(QString::fromStdString(name));
-        EXPECT_TRUE(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)) << name;
+        QWidget* c = page.findChild<QWidget*>(name);
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c))
+            << name.toStdString();
     }
 }
 

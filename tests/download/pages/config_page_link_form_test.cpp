@@ -1,11 +1,12 @@
 // End to end through the configuration page: its buttons, its worker and the
 // real links against the simulated controller, boxes taken by the test.
 #include "download/dialog/kalv_2730c_downloaddlg.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
 #include "download/pages/config_controls.h"
 #include "download/pages/configdlg.h"
 #include "platform/message_box.h"
 #include "tests/download/pages/config_fixture.h"
+#include "tests/download/pages/config_page_controls.h"
 #include "tests/support/wait.h"
 #include "tools/sim/settings_config.h"
 #include "tools/sim/settings_sim.h"
@@ -41,9 +42,9 @@ protected:
     }
     // Points the main dialog's link choice at the simulator.
     static void aim(const test::ConfigDeviceRig& rig, CConfigDlg& page) {
-        g_bLanMode = rig.link.link.bLanMode;
-        g_nComPort = rig.link.link.nComPort;
-        g_dwDeviceIp = rig.link.link.dwDeviceIp;
+        g_bLanMode = rig.link.lan;
+        g_nComPort = rig.link.comPort;
+        g_dwDeviceIp = rig.link.deviceIp;
         page.setLanPort(rig.link.lanPort);
     }
     static void press(CConfigDlg& page, const char* button) {
@@ -73,7 +74,7 @@ TEST_P(ConfigPageLink, ReadFillsThePageAndASecondPressIsIgnored) {
     EXPECT_EQ(text(page, "editVersion"), "v1.0.0.0");
     EXPECT_EQ(text(page, "editDescription"), QStringLiteral("KALV-2730C 정류기"));
     EXPECT_EQ(text(page, "editMac6"), "5E");
-    EXPECT_EQ(BuildConfigRecord(page.ControlValues()), sim::defaultConfigRecord());
+    EXPECT_EQ(BuildConfigRecord(test::PageValues(page)), sim::defaultConfigRecord());
     EXPECT_EQ(rig.sim.requests().size(), 2u);
     EXPECT_EQ(g_nBusyState, BusyIdle); // this page does not set the busy state
 }
@@ -92,7 +93,7 @@ TEST_P(ConfigPageLink, EditedValuesAreWrittenAndReadBack) {
     ASSERT_EQ(rig.config.writes(), 1);
     const auto stored = rig.config.record();
     EXPECT_EQ(stored[0], 7); // "새 설명": two double-byte characters, a blank and one more
-    page.ClearFields();
+    test::ShowOnPage(page, ClearedControlTexts());
     press(page, "btnReadConfig");
     ASSERT_TRUE(waitIdle(page));
     EXPECT_EQ(text(page, "editDescription"), QStringLiteral("새 설명"));
@@ -121,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Links, ConfigPageLink, ::testing::Values(SimLink::Pty, 
 
 TEST(ConfigPageClose, ClosingTheProgramMidSessionWaitsForTheWorker) {
     setBoxInterceptor([](const BoxRequest&) { return BoxAnswer::Ok; });
+    sim::ConfigDevice device;                       // before the simulator, whose thread calls it
     SettingsSimulator sim(SimLink::Tcp, {0, true}); // silent: the session would run 1 s
-    sim::ConfigDevice device;
     device.install(sim);
     sim.start();
     auto* dlg = new CKALV_2730C_DownloadDlg([] { return std::vector<SSerInfo>{}; });

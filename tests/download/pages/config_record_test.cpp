@@ -31,6 +31,7 @@ Bytes bytesOf(const QByteArray& a) {
 // The record that the given description bytes start (everything else zero).
 Bytes recordWithDescription(const Bytes& description) {
     Bytes record{std::uint8_t(description.size())};
+    record.reserve(description.size() + kConfigFixedBytes);
     record.insert(record.end(), description.begin(), description.end());
     record.resize(record.size() + kConfigFixedBytes - 1, 0);
     return record;
@@ -199,18 +200,18 @@ TEST(ConfigControls, TextsOfTheControlsReadBackAsTheSameValues) {
     f.period = "60";
     f.managers[3] = {0x0A000001, false, true, true};
     const ControlTexts texts = ConfigControlTexts(f);
-    std::map<std::string, std::string> page(texts.begin(), texts.end());
+    std::map<QString, QString> page(texts.begin(), texts.end());
     EXPECT_EQ(page.size(), texts.size()); // every name once
     EXPECT_EQ(page["ipAddress"], "192.168.0.100");
     EXPECT_EQ(page["chkDhcp"], "1");
     EXPECT_EQ(page["chkSet4"], "1");
     EXPECT_EQ(page["chkGet4"], "0");
-    EXPECT_EQ(ConfigFromControls([&](const std::string& name) { return page[name]; }), f);
+    EXPECT_EQ(ConfigFromControls([&](const QString& name) { return page[name]; }), f);
 }
 
 TEST(ConfigControls, ClearedPageShowsNoValuesAndZeroAddresses) {
     const ControlTexts texts = ClearedControlTexts();
-    std::map<std::string, std::string> page(texts.begin(), texts.end());
+    std::map<QString, QString> page(texts.begin(), texts.end());
     EXPECT_EQ(page.at("editVersion"), "");
     EXPECT_EQ(page.at("editMac6"), "");
     EXPECT_EQ(page.at("editSendPeriod"), "");

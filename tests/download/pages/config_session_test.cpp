@@ -1,5 +1,6 @@
 // The configuration page's exchange with a stepped clock: what goes out, what
 // the page is shown, the question, the idle limit and the refused replies.
+#include "download/link/link_choice.h"
 #include "download/pages/config_session.h"
 
 #include "tools/sim/colon_codec.h"
@@ -30,6 +31,7 @@ Bytes versionReply(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t 
 
 Bytes readReply(const Bytes& record, std::size_t announced) {
     Bytes payload{0x01, 0xB2, std::uint8_t(announced >> 8), std::uint8_t(announced)};
+    payload.reserve(payload.size() + record.size());
     payload.insert(payload.end(), record.begin(), record.end());
     return line(payload);
 }
@@ -48,7 +50,7 @@ ConfigFields sampleFields() {
 // showed on them.
 struct Rig {
     explicit Rig(bool read)
-        : session(read, "COM3", [this](const std::string& name) {
+        : session(read, "COM3", [this](const QString& name) {
               ++lookups;
               return controls[name];
           }) {}
@@ -72,14 +74,14 @@ struct Rig {
         return shown.count("ipManager5") && shown.at("ipManager5") == "0.0.0.0";
     }
     ConfigFields page() {
-        return ConfigFromControls([this](const std::string& name) { return shown[name]; });
+        return ConfigFromControls([this](const QString& name) { return shown[name]; });
     }
     void setControls(const ConfigFields& f) {
         for (const auto& [name, text] : ConfigControlTexts(f))
             controls[name] = text;
     }
 
-    std::map<std::string, std::string> controls, shown;
+    std::map<QString, QString> controls, shown;
     int lookups = 0;
     int fieldsShown = 0;
     ConfigSession session;
@@ -101,7 +103,6 @@ TEST(ConfigSession, ReadsTheRecordWithoutAQuestionFromVersion1000) {
     EXPECT_EQ(rig.page(), sampleFields());
     EXPECT_EQ(rig.shown["ipAddress"], "192.168.0.100");
     EXPECT_EQ(rig.shown["editVersion"], "v1.0.0.0");
-    EXPECT_FALSE(rig.session.connectFailed());
 }
 
 TEST(ConfigSession, WriteBuildsTheRecordFromTheControlsWhenItIsSent) {
@@ -123,7 +124,7 @@ TEST(ConfigSession, AnotherVersionAsksAndHoldsTheIdleCountUntilAnswered) {
         rig.session.Connected(0);
         const SessionEffects fx = rig.receive(versionReply(1, 2, 0, 0), 5);
         ASSERT_TRUE(fx.question);
-        EXPECT_EQ(*fx.question, VersionQuestion({{1, 2, 0, 0}}).toStdString());
+        EXPECT_EQ(*fx.question, VersionQuestion({{1, 2, 0, 0}}));
         EXPECT_TRUE(fx.toSend.empty());
         EXPECT_EQ(rig.shown["editVersion"], "v1.2.0.0");
         // The user takes a while: the session does not time out meanwhile.
@@ -190,12 +191,13 @@ TEST(ConfigSession, RepliesShortOfTheirFieldsAreDropped) {
     EXPECT_EQ(rig.page(), sampleFields());
 }
 
-TEST(ConfigSession, AFailedConnectClearsThePage) {
+TEST(ConfigSession, AFailedConnectClearsThePageAndAClosedPortLeavesIt) {
     Rig rig(true);
     rig.session.Started(0);
-    EXPECT_TRUE(rig.session.connectFailed());
-    EXPECT_TRUE(rig.run(rig.session.ConnectFailed()).finished);
+    EXPECT_TRUE(rig.run(rig.session.NotOpened(LinkFailure::Connection)).finished);
     EXPECT_TRUE(rig.cleared());
+    Rig port(true);
+    EXPECT_TRUE(port.run(port.session.NotOpened(LinkFailure::SerialPort)).fields.empty());
 }
 
 TEST(ConfigSession, ALostLinkEndsAtOnceWithOneMessageAndClears) {
@@ -223,22 +225,28 @@ TEST(ConfigSession, StopEndsQuietlyAndDropsAnOpenQuestion) {
     EXPECT_FALSE(rig.cleared());
 }
 
-TEST(SettingsLink, SetupAndNameFollowTheLinkChoice) {
-    SettingsLink serial;
-    serial.link = {false, 3, 0};
-    const SessionSetup s = SettingsSessionSetup(serial);
-    EXPECT_FALSE(s.lan);
-    EXPECT_EQ(s.comPort, 3);
-    EXPECT_EQ(s.baud, 57600u);
-    EXPECT_EQ(s.connectTests, 101);
-    EXPECT_EQ(s.serialOpenFail, "시리얼 포트를 열지 못하였습니다.");
-    EXPECT_EQ(s.socketOpenFail, "소켓을 열지 못하였습니다.");
-    EXPECT_EQ(s.notConnected, "Corvane에 접속하지 못하였습니다.");
+TEST(SettingsLink, LinkTextsAndNameFollowTheLinkChoice) {
+    g_bLanMode = false;
+    g_nComPort = 3;
+    g_dwDeviceIp = 0;
+    const DeviceLink serial = TakeDeviceLink({});
+    EXPECT_FALSE(serial.lan);
+    EXPECT_EQ(serial.comPort, 3);
+    EXPECT_EQ(serial.baud, 57600u);
+    EXPECT_EQ(serial.waits.connectTests, 101);
+    const Rig rig(true);
+    EXPECT_EQ(rig.session.NotOpenedText(LinkFailure::SerialPort),
+              "시리얼 포트를 열지 못하였습니다.");
+    EXPECT_EQ(rig.session.NotOpenedText(LinkFailure::Socket), "소켓을 열지 못하였습니다.");
+    EXPECT_EQ(rig.session.NotOpenedText(LinkFailure::Connection),
+              "Corvane에 접속하지 못하였습니다.");
     EXPECT_EQ(LinkName(serial), "COM3");
-    SettingsLink lan;
-    lan.link = {true, 3, 0xC0A80064};
-    EXPECT_TRUE(SettingsSessionSetup(lan).lan);
-    EXPECT_EQ(SettingsSessionSetup(lan).lanPort, 2000);
+    g_bLanMode = true;
+    g_dwDeviceIp = 0xC0A80064;
+    const DeviceLink lan = TakeDeviceLink({});
+    g_bLanMode = false;
+    EXPECT_TRUE(lan.lan);
+    EXPECT_EQ(lan.lanPort, 2000);
     EXPECT_EQ(LinkName(lan), "192.168.0.100:2000");
 }
 

@@ -2,7 +2,8 @@
 // page workers, the real serial port and TCP client, against the simulated
 // controller on a pseudo-terminal and on loopback TCP.
 #include "download/dialog/kalv_2730c_downloaddlg.h"
-#include "download/dialog/link_choice.h"
+#include "download/link/link_choice.h"
+#include "download/pages/alarm_session.h"
 #include "download/pages/alarmdlg.h"
 #include "download/pages/parameterdlg.h"
 #include "platform/message_box.h"
@@ -37,10 +38,11 @@ namespace {
 constexpr int kCom = 9;
 
 // The simulated controller with its register file and alarm history, and the
-// link globals aimed at it.
+// link globals aimed at it. The simulator is declared last so that its thread
+// stops before the parts it calls are destroyed.
 struct Device {
     explicit Device(SimLink kind, int alarmRecords = 3, SettingsFaults faults = {})
-        : sim(kind), registers(faults), alarms(alarmRecords, faults) {
+        : registers(faults), alarms(alarmRecords, faults), sim(kind) {
         registers.install(sim);
         alarms.install(sim);
         g_bLanMode = kind == SimLink::Tcp;
@@ -57,9 +59,9 @@ struct Device {
                 out.push_back(r);
         return out;
     }
-    SettingsSimulator sim;
     RegisterFile registers;
     AlarmHistoryStore alarms;
+    SettingsSimulator sim;
 };
 
 // Takes the message boxes instead of showing them.
@@ -295,7 +297,7 @@ TEST_P(AlarmLink, ReadsTheCountThenEachRecordInTurn) {
 
 TEST_P(AlarmLink, ACountOfZeroShowsItsBoxAndLeavesTheList) {
     AlarmRun run(GetParam(), 0);
-    run.page.showListChange({2, AlarmRow{0, "7", "old", "old"}});
+    run.page.showListChange(AlarmListRows({2, AlarmRow{0, "7", "old", "old"}}));
     ASSERT_TRUE(run.press("btnReadHistory"));
     EXPECT_EQ(run.boxes.texts, QStringList{QStringLiteral("알람이력이 존재하지 않습니다.")});
     EXPECT_EQ(run.label("lblCount"), QStringLiteral("Alarm History Count : 0 / 200"));
@@ -305,9 +307,9 @@ TEST_P(AlarmLink, ACountOfZeroShowsItsBoxAndLeavesTheList) {
 
 TEST_P(AlarmLink, ADeviceThatStopsAfterTwoOfFiveLeavesTheRestAndScanning) {
     AlarmRun run(GetParam(), 5, SettingsFaults{.stopAfterRecords = 2});
-    run.page.showListChange({5, std::nullopt});
+    run.page.showListChange(AlarmListRows({5, std::nullopt}));
     for (int r = 0; r < 5; ++r)
-        run.page.showListChange({std::nullopt, AlarmRow{r, "old", "old", "old"}});
+        run.page.showListChange(AlarmListRows({std::nullopt, AlarmRow{r, "old", "old", "old"}}));
     ASSERT_TRUE(run.press("btnReadHistory"));
     ASSERT_EQ(run.list()->rowCount(), 5);
     EXPECT_EQ(Cell(run.list(), 0, 0), QStringLiteral("0"));
@@ -320,7 +322,7 @@ TEST_P(AlarmLink, ADeviceThatStopsAfterTwoOfFiveLeavesTheRestAndScanning) {
 
 TEST_P(AlarmLink, ClearShowsItsBoxOnTheReplyAndLeavesTheListAndCount) {
     AlarmRun run(GetParam(), 4);
-    run.page.showListChange({1, AlarmRow{0, "9", "old", "old"}});
+    run.page.showListChange(AlarmListRows({1, AlarmRow{0, "9", "old", "old"}}));
     ASSERT_TRUE(run.press("btnClearHistory"));
     EXPECT_EQ(run.boxes.texts, QStringList{QStringLiteral("알람이력이 초기화되었습니다.")});
     EXPECT_EQ(run.device.sim.rawReceived(), ":0135CA\r\n");

@@ -1,6 +1,8 @@
+#include "download/pages/alarm_session.h"
 #include "download/pages/alarmdlg.h"
 #include "download/pages/parameterdlg.h"
 #include "download/pages/register_page_inputs.h"
+#include "download/pages/register_session.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +48,7 @@ TEST(CParameterDlg, TheWorkerSeesTheEditsAsTheyStand) {
     Child<QLineEdit>(page, "editReadPeriod")->setText(QStringLiteral("250"));
     Child<QLineEdit>(page, "editReadAddress")->setText(QStringLiteral("10"));
     const MonitorEdits edits =
-        EditsFrom([&page](const std::string& name) { return page.worker().input(name); });
+        EditsFrom([&page](const QString& name) { return page.worker().input(name); });
     EXPECT_EQ(edits.period, QStringLiteral("250"));
     EXPECT_EQ(edits.address, QStringLiteral("10"));
     EXPECT_EQ(edits.quantity, QStringLiteral("1"));
@@ -56,13 +58,13 @@ TEST(CParameterDlg, EachReplyShowsExactlyItsRows) {
     CParameterDlg page;
     auto* list = Child<QTableWidget>(page, "listResult");
     const std::uint16_t three[] = {1, 2, 0xFFFF};
-    page.showRows(RegisterRows(0x10, three));
+    page.showRows(RegisterListRows(RegisterRows(0x10, three)));
     EXPECT_EQ(Column(list, 0), (QStringList{"0x0010", "0x0011", "0x0012"}));
     EXPECT_EQ(Column(list, 2), (QStringList{"1", "2", "65535"}));
     const std::uint16_t one[] = {0x1F};
-    page.showRows(RegisterRows(0x20, one));
+    page.showRows(RegisterListRows(RegisterRows(0x20, one)));
     EXPECT_EQ(Column(list, 1), (QStringList{"0x001F"}));
-    page.showRows({});
+    page.showRows(RegisterListRows({}));
     EXPECT_EQ(list->rowCount(), 0);
 }
 
@@ -74,7 +76,7 @@ TEST(CParameterDlg, ADoubleClickWritesTheChosenRowsRegisterAndNothingWithoutARow
         return std::optional<std::uint32_t>(0x12345);
     });
     const std::uint16_t values[] = {0x0A, 0x0B};
-    page.showRows(RegisterRows(0x30, values));
+    page.showRows(RegisterListRows(RegisterRows(0x30, values)));
     page.OnNMDblclkResultList();
     EXPECT_FALSE(opened.has_value()); // no row chosen yet
     EXPECT_FALSE(page.writes().takeWrite().has_value());
@@ -93,14 +95,14 @@ TEST(CParameterDlg, ACancelledWriteValueDialogRequestsNothing) {
     CParameterDlg page;
     page.setWriteValueDialog([](std::uint32_t, std::uint32_t) { return std::nullopt; });
     const std::uint16_t values[] = {1};
-    page.showRows(RegisterRows(0, values));
+    page.showRows(RegisterListRows(RegisterRows(0, values)));
     Child<QTableWidget>(page, "listResult")->setCurrentCell(0, 0);
     page.OnNMDblclkResultList();
     EXPECT_FALSE(page.writes().takeWrite().has_value());
 }
 
-AlarmListChange Resized(std::size_t rows) {
-    return {rows, std::nullopt};
+SessionRows Resized(std::size_t rows) {
+    return AlarmListRows({rows, std::nullopt});
 }
 
 TEST(CAlarmDlg, StartsWithItsButtonsColumnsAndAnEmptyCount) {
@@ -123,8 +125,9 @@ TEST(CAlarmDlg, AScanGrowsTheListAtTheEndAndShrinksItFromTheTop) {
     auto* list = Child<QTableWidget>(page, "listHistory");
     page.showListChange(Resized(5));
     for (int r = 0; r < 5; ++r) {
-        page.showListChange({std::nullopt, AlarmRow{r, QString::number(r), QStringLiteral("d"),
-                                                    QStringLiteral("a")}});
+        page.showListChange(
+            AlarmListRows({std::nullopt, AlarmRow{r, QString::number(r), QStringLiteral("d"),
+                                                  QStringLiteral("a")}}));
     }
     page.showListChange(Resized(2)); // the first three rows go
     EXPECT_EQ(Column(list, 0), (QStringList{"3", "4"}));

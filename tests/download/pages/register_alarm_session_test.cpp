@@ -17,9 +17,7 @@ std::string Sent(const SessionEffects& fx) {
 }
 
 TEST(RegisterMonitorSession, PollsInItsIdlePassesWithoutLimitAndShowsTheStatusByName) {
-    std::vector<RegisterRow> shown;
-    RegisterMonitorSession session("COM3", {},
-                                   [&](std::vector<RegisterRow> rows) { shown = rows; });
+    RegisterMonitorSession session("COM3", {});
     session.Started(0);
     EXPECT_TRUE(session.Connected(0).toSend.empty());
     for (std::uint32_t t = 1; t <= 100; ++t)
@@ -29,15 +27,17 @@ TEST(RegisterMonitorSession, PollsInItsIdlePassesWithoutLimitAndShowsTheStatusBy
         ASSERT_FALSE(session.IdlePass(t).finished); // no idle limit
     const SessionEffects fx =
         session.LineReceived(ReplyLine({0x01, 0x04, 0x00, 0x02, 0x12, 0x34}), 3000);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].hex, QStringLiteral("0x1234"));
+    ASSERT_EQ(fx.rows.size(), 1u);
+    EXPECT_EQ(fx.rows[0].rowCount, 1u);
+    ASSERT_EQ(fx.rows[0].cells.size(), 1u);
+    EXPECT_EQ(fx.rows[0].cells[0].value(1), QStringLiteral("0x1234"));
     ASSERT_EQ(fx.fields.size(), 1u);
     EXPECT_EQ(fx.fields[0].name, kStatusEdit);
     EXPECT_EQ(fx.fields[0].text, "Total Request : 3,   Success Count : 1,   Fail Count : 2");
 }
 
 TEST(RegisterMonitorSession, StopEndsAtOnceWithoutAwaitingTheReply) {
-    RegisterMonitorSession session("COM3", {}, {});
+    RegisterMonitorSession session("COM3", {});
     session.Connected(0);
     ASSERT_FALSE(session.IdlePass(101).toSend.empty());
     EXPECT_TRUE(session.Stop(102).finished);
@@ -45,16 +45,16 @@ TEST(RegisterMonitorSession, StopEndsAtOnceWithoutAwaitingTheReply) {
 }
 
 TEST(RegisterMonitorSession, ALostLinkEndsItWithAMessageNamingTheLink) {
-    RegisterMonitorSession session("192.168.0.100:2000", {}, {});
+    RegisterMonitorSession session("192.168.0.100:2000", {});
     session.Connected(0);
     const SessionEffects fx = session.LinkLost();
     EXPECT_TRUE(fx.finished);
     ASSERT_EQ(fx.messages.size(), 1u);
-    EXPECT_NE(fx.messages[0].text.find("192.168.0.100:2000"), std::string::npos);
+    EXPECT_TRUE(fx.messages[0].text.contains("192.168.0.100:2000"));
 }
 
 TEST(AlarmHistorySession, EndsOnThe1001stIdlePassInARow) {
-    AlarmHistorySession session(AlarmMode::Read, "COM3", {});
+    AlarmHistorySession session(AlarmMode::Read, "COM3");
     EXPECT_EQ(Sent(session.Connected(0)), ":0130CF\r\n");
     for (int i = 0; i < 1000; ++i)
         ASSERT_FALSE(session.IdlePass(0).finished) << i;
@@ -62,9 +62,8 @@ TEST(AlarmHistorySession, EndsOnThe1001stIdlePassInARow) {
 }
 
 TEST(AlarmHistorySession, ShowsTheCountByNameTheListByItsCallAndTheBoxAsAMessage) {
-    std::vector<AlarmListChange> changes;
-    AlarmHistorySession session(AlarmMode::Read, "COM3",
-                                [&](AlarmListChange c) { changes.push_back(c); });
+    std::vector<SessionRows> changes;
+    AlarmHistorySession session(AlarmMode::Read, "COM3");
     session.Connected(0);
     SessionEffects fx = session.LineReceived(ReplyLine({0x01, 0xC0, 0x00, 0x01, 0x00, 0xC8}), 0);
     EXPECT_EQ(Sent(fx), ":01310000CE\r\n");
@@ -72,15 +71,19 @@ TEST(AlarmHistorySession, ShowsTheCountByNameTheListByItsCallAndTheBoxAsAMessage
     EXPECT_EQ(fx.fields[0].name, kCountStatic);
     EXPECT_EQ(fx.fields[0].text, "Alarm History Count : 1 / 200");
     EXPECT_EQ(fx.fields[1].name, kScanningStatic);
+    changes.insert(changes.end(), fx.rows.begin(), fx.rows.end());
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].rowCount, 1u);
     fx = session.LineReceived(ReplyLine({0x01, 0xC1, 15, 3, 7, 9, 5, 0, 0x81, 0, 0, 0}), 0);
     EXPECT_TRUE(fx.finished);
+    changes.insert(changes.end(), fx.rows.begin(), fx.rows.end());
     ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[1].row->date, QStringLiteral("15-3-7 9:5:0"));
-    EXPECT_EQ(changes[1].row->alarm, QStringLiteral("[AC FAIL][POWER CUT]"));
+    ASSERT_EQ(changes[1].cells.size(), 1u);
+    EXPECT_EQ(changes[1].firstRow, 0);
+    EXPECT_EQ(changes[1].cells[0].value(1), QStringLiteral("15-3-7 9:5:0"));
+    EXPECT_EQ(changes[1].cells[0].value(2), QStringLiteral("[AC FAIL][POWER CUT]"));
 
-    AlarmHistorySession empty(AlarmMode::Read, "COM3", {});
+    AlarmHistorySession empty(AlarmMode::Read, "COM3");
     empty.Connected(0);
     fx = empty.LineReceived(ReplyLine({0x01, 0xC0, 0x00, 0x00, 0x00, 0xC8}), 0);
     ASSERT_EQ(fx.messages.size(), 1u);

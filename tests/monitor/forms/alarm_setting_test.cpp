@@ -12,7 +12,7 @@ struct AlarmSettingTest : ::testing::Test {
     MonitorState s;
     AlarmSetting f;
     QByteArray payload() {
-        const auto w = f.payload();
+        const auto w = f.AlarmSettingPayload();
         EXPECT_FALSE(w.error()) << w.error()->toStdString();
         return w.payload();
     }

@@ -266,7 +266,7 @@ TEST_F(BattDischTest, Pad3WritesThreeDigitsAndChoicesWithoutAnItemGoAsZero) {
     f.cbBoxBattType.setText("other");
     f.edtDTCapa.text = "7";
     f.rgMDch.setItemIndex(0);
-    const PayloadWriter w = f.settingPayload();
+    const PayloadWriter w = f.BatteryTestSettingPayload();
     ASSERT_FALSE(w.error());
     EXPECT_EQ(w.payload(), "2025031500000007010001");
 }

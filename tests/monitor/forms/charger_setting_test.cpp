@@ -14,7 +14,7 @@ struct ChargerSettingTest : ::testing::Test {
     ChargerSetting f;
     // Payload with every enable box clear.
     QByteArray payloadNoBoxes() {
-        const auto w = f.payload();
+        const auto w = f.ChargerSettingPayload();
         EXPECT_FALSE(w.error()) << w.error()->toStdString();
         return w.payload();
     }
@@ -95,7 +95,7 @@ TEST_F(ChargerSettingTest, OffThenOnKeepsTheOffTextAndTheConversionNamesIt) {
     f.FormCreate(s);
     f.BitBtn3Click(s);
     f.rgCH_Limit.setItemIndex(0);
-    EXPECT_EQ(f.payload().payload().mid(6, 3), "000");
+    EXPECT_EQ(f.ChargerSettingPayload().payload().mid(6, 3), "000");
     f.rgCH_Limit.setItemIndex(1);
     EXPECT_EQ(f.cbCHLimit.text, "OFF");
     EXPECT_EQ(f.btnSettingClick(s), "'OFF' is not a valid integer value");
@@ -155,7 +155,7 @@ TEST_F(ChargerSettingTest, ValuesWithoutAPlaceInTheirFieldAreRefusedOnlyWhenEnab
         g.FormCreate(s);
         g.BitBtn3Click(s);
         c.change(g);
-        const QByteArray clear = g.payload().payload();
+        const QByteArray clear = g.ChargerSettingPayload().payload();
         EXPECT_EQ(clear.size(), 54) << c.what;
         EXPECT_EQ(clear.mid(c.pos, c.width), QByteArray(c.width, '0')) << c.what;
         g.model<CheckModel>(c.box)->checked = true;

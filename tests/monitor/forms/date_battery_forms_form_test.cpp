@@ -40,7 +40,6 @@ struct CountingView : MonitorView {
     void addLog(const QString&) override {}
     void showError(const QString& text) override { errors.push_back(text); }
     void showRecord(const RecordView&) override {}
-    bool batt1TempLampGrey() override { return false; }
     void linkChanged() override {}
     void portNameChanged(const QString&) override {}
     void closeBattAlert() override { ++alertsClosed; }
@@ -65,7 +64,7 @@ struct DateBatteryForms : ::testing::Test {
 
     FixedClock clock{QDateTime(QDate(2014, 7, 3), QTime(9, 5, 7))};
     CountingView view;
-    MonitorSession session{clock, view};
+    MonitorSession session{clock, &view};
     MonitorState& state = session.state();
     std::vector<QString> boxes;
 };
@@ -87,12 +86,28 @@ TEST_F(DateBatteryForms, ClockFormShowsThePcClockAndOkQueuesIt) {
         header += calendar->item(0, column)->text();
     EXPECT_EQ(header, "SMTWTFS");
 
-    calendar->clickDay(21);
+    const auto days = calendar->findItems("21", Qt::MatchExactly);
+    ASSERT_EQ(days.size(), 1);
+    QTest::mouseClick(calendar->viewport(), Qt::LeftButton, {},
+                      calendar->visualItemRect(days.front()).center());
     child<QSpinBox>(f, "spinedtYear")->setValue(2015);
     child<QPushButton>(f, "bbtOK")->click();
     EXPECT_EQ(state.ClockPayload, "20150721090507");
     EXPECT_EQ(state.RequestKind, KindClock);
     EXPECT_FALSE(f.isVisible());
+}
+
+// Every spin edit is bound by the name the clock logic declares for it.
+TEST_F(DateBatteryForms, ClockFormsSpinEditsReachThePayload) {
+    state.RequestKind = KindPaused;
+    TfrmSetTime f(session, nullptr);
+    f.show();
+    const std::pair<const char*, int> values[] = {
+        {"spinedtYear", 2016}, {"spinedtHour", 23}, {"spinedtMIn", 1}, {"spinedtSec", 59}};
+    for (const auto& [name, value] : values)
+        child<QSpinBox>(f, name)->setValue(value);
+    child<QPushButton>(f, "bbtOK")->click();
+    EXPECT_EQ(state.ClockPayload, "20160703230159");
 }
 
 TEST_F(DateBatteryForms, ClockFormsMonthPickMovesTheCalendarAndItsCloseBoxReturnsToIdle) {

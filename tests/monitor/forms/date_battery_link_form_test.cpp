@@ -25,7 +25,7 @@ struct DateBatteryLink : test::MonitorFormFixture {
         MonitorFormFixture::SetUp();
         form->createStartupForms();
         formChild<QAbstractButton>("btnConnect")->click();
-        ASSERT_TRUE(form->session().comPort().isOpen());
+        ASSERT_TRUE(session().comPort().isOpen());
     }
     // Runs `inside` on the next modal window that opens.
     static void onModal(std::function<void(QWidget&)> inside) {
@@ -79,7 +79,7 @@ TEST_F(DateBatteryLink, TheRecordIsReadEvaluatedDatedSavedAndReadBack) {
     });
     formChild<QAbstractButton>("SpeedButton3")->click();
     EXPECT_TRUE(log().contains("BattTest Test Load Sucess! <<---"));
-    EXPECT_FALSE(batt().timer1().isActive());
+    EXPECT_FALSE(batt().findChild<QTimer*>("Timer1")->isActive());
 
     onModal([](QWidget& f) {
         EXPECT_TRUE(waitFor([&] { return caption(f, "pnlLastDate") == "2026/12/16"; }));

@@ -1,7 +1,8 @@
 // The history form against the simulated controller: a download to its last
 // record, the three tries and the give-up, replies outside a download, New
-// Request, a send to a closed port, the export, Open File and the acronym
-// list beside the modal form.
+// Request, a send to a closed port, a hang-up in the middle of a record, the
+// export, Open File, the acronym list beside the modal form and the grid's
+// fixed first column.
 #include "monitor/forms/hist_list_form.h"
 #include "monitor/forms/history_export.h"
 #include "monitor/forms/history_form.h"
@@ -10,9 +11,13 @@
 #include "tests/support/wait.h"
 #include "tools/sim/history_records.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -36,7 +41,7 @@ protected:
     }
     void connectPort() {
         formChild<QAbstractButton>("btnConnect")->click();
-        ASSERT_TRUE(form->session().timer1Active());
+        ASSERT_TRUE(session().timer1Active());
     }
     // Runs body while the history form of the Alarm History button is open;
     // the form is closed by Close afterwards unless body closed it.
@@ -92,38 +97,36 @@ TEST_F(HistoryFormTest, DownloadsToTheLastRecord) {
         EXPECT_EQ(g.cell(2, 19), "F   F   N   N");
         EXPECT_EQ(g.cell(3, 0), "3");
         EXPECT_TRUE(g.cell(4, 0).isEmpty());
-        EXPECT_FALSE(form->session().timer1Active());
-        EXPECT_EQ(form->session().state().HistoryIndex, 3);
+        EXPECT_FALSE(session().timer1Active());
+        EXPECT_EQ(session().state().HistoryIndex, 3);
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
         EXPECT_EQ(historyRequests("004"), 0);
     });
-    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
-    EXPECT_TRUE(form->session().timer1Active());
+    EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);
+    EXPECT_TRUE(session().timer1Active());
     // After the form has closed its rows are emptied.
     EXPECT_TRUE(form->forms().frmHistory->grid().cell(1, 0).isEmpty());
     EXPECT_EQ(form->forms().frmHistory->grid().rowCount(), 201);
 }
 
 TEST_F(HistoryFormTest, NoAnswerGivesThreeRequestsThenGivesUp) {
+    ticks->hold();
     connectPort();
     withHistoryForm([&](monitor::TfrmHistory& h) {
-        std::vector<qint64> sentAt;
-        QElapsedTimer clock;
-        clock.start();
-        for (long n = 1; n <= 3; ++n) {
-            ASSERT_TRUE(waitFor([&] { return historyRequests("001") >= n; }, 3000));
-            sentAt.push_back(clock.elapsed());
+        // The tick at which each request went out, ticking by hand until the give-up.
+        std::vector<int> sentAtTick;
+        for (int tick = 1; tick <= 20 && session().timer1Active(); ++tick) {
+            const auto frames = framesAfterTicks(1);
+            for (auto n = std::count(frames.begin(), frames.end(), sim::Frame{'H', "001"});
+                 long(sentAtTick.size()) < n;)
+                sentAtTick.push_back(tick);
         }
-        ASSERT_TRUE(waitFor([&] { return !form->session().timer1Active(); }, 3000));
+        EXPECT_EQ(sentAtTick, (std::vector<int>{1, 4, 7}));
+        EXPECT_FALSE(session().timer1Active());
         EXPECT_TRUE(hasBox(monitor::historyGiveUpText()));
-        EXPECT_EQ(historyRequests("001"), 3);
-        for (int i = 1; i < 3; ++i) {
-            EXPECT_GE(sentAt[i] - sentAt[i - 1], 200);
-            EXPECT_LE(sentAt[i] - sentAt[i - 1], 700);
-        }
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
-        EXPECT_EQ(form->session().state().HistoryBusy, 0);
-        EXPECT_FALSE(waitFor([&] { return historyRequests("001") > 3; }, 700));
+        EXPECT_EQ(session().state().HistoryBusy, 0);
+        EXPECT_EQ(historyRequests("001"), 3);
     });
 }
 
@@ -133,7 +136,7 @@ TEST_F(HistoryFormTest, NewRequestAfterGiveUpDownloadsAgainAndLateRepliesChangeN
         ASSERT_TRUE(waitFor([&] { return hasBox(monitor::historyGiveUpText()); }, 4000));
         sim.setHistory({.records = 2});
         button(h, "bbtNewInfo")->click();
-        EXPECT_TRUE(form->session().timer1Active());
+        EXPECT_TRUE(session().timer1Active());
         ASSERT_TRUE(waitFor([&] { return hasBox("2 History data\rare Saved!!"); }, 4000));
         EXPECT_EQ(h.grid().cell(2, 0), "2");
         // A duplicate of the last record after the end: nothing changes.
@@ -149,7 +152,7 @@ TEST_F(HistoryFormTest, NewRequestAfterGiveUpDownloadsAgainAndLateRepliesChangeN
     sim.sendFrame('H', sim::historyRecord(1, true));
     sim.sendFrame('O', "1");
     ASSERT_TRUE(waitFor([&] { return log().count("Setting Sucess!") >= 2; }));
-    EXPECT_TRUE(form->session().timer1Active());
+    EXPECT_TRUE(session().timer1Active());
     EXPECT_TRUE(form->forms().frmHistory->grid().cell(1, 0).isEmpty());
     EXPECT_EQ(historyRequests("001"), before);
 }
@@ -170,9 +173,51 @@ TEST_F(HistoryFormTest, RequestToAClosedPortEndsWithOneMessage) {
         button(h, "bbtNewInfo")->click();
         ASSERT_TRUE(waitFor([&] { return !boxes.empty(); }, 3000));
         EXPECT_EQ(boxes.front(), monitor::historySendFailedText(1));
-        EXPECT_FALSE(form->session().timer1Active());
+        EXPECT_FALSE(session().timer1Active());
         EXPECT_FALSE(waitFor([&] { return boxes.size() > 1; }, 700));
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
+    });
+}
+
+// COM1 points at the simulator through a link, which is pointed at a second
+// simulator when the first has hung up, as a device that is plugged in again.
+TEST_F(HistoryFormTest, AHangUpInTheMiddleOfARecordEndsTheDownloadAndNewRequestStartsAgain) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("ttyKALV");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(sim.devicePath()), link));
+    qputenv("KALV_PORT_COM1", link.toLocal8Bit());
+    sim.setHistory({.records = 5, .answerLimit = 1});
+    sim::MonitorSimulator back;
+    back.setHistory({.records = 2});
+    back.start();
+    connectPort();
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        ASSERT_TRUE(waitFor([&] { return historyRequests("002") >= 1; }, 4000));
+        EXPECT_EQ(h.grid().cell(1, 0), "1");
+        const std::string record2 = sim::encodeFrame('H', sim::historyRecord(2, false));
+        sim.sendRaw(record2.substr(0, record2.size() / 2));
+        sim.hangUp();
+        ASSERT_TRUE(waitFor([&] { return !boxes.empty(); }, 4000));
+        EXPECT_EQ(boxes, std::vector<QString>{monitor::historyLinkLostText(2)});
+        EXPECT_EQ(log().count("Link lost, port closed: "), 1);
+        EXPECT_FALSE(session().portOpen());
+        EXPECT_FALSE(session().timer1Active());
+        EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
+        EXPECT_TRUE(h.grid().cell(2, 0).isEmpty());
+
+        ASSERT_TRUE(QFile::remove(link));
+        ASSERT_TRUE(QFile::link(QString::fromStdString(back.devicePath()), link));
+        connectPort();
+        button(h, "bbtNewInfo")->click();
+        ASSERT_TRUE(waitFor([&] { return hasBox("2 History data\rare Saved!!"); }, 4000));
+        EXPECT_EQ(h.grid().cell(1, 0), "1");
+        EXPECT_EQ(h.grid().cell(2, 0), "2");
+        const auto frames = back.received();
+        const auto firstH = std::find_if(frames.begin(), frames.end(),
+                                         [](const sim::Frame& f) { return f.letter == 'H'; });
+        ASSERT_NE(firstH, frames.end());
+        EXPECT_EQ(firstH->data, "001");
+        EXPECT_EQ(boxes.size(), 2u);
     });
 }
 
@@ -184,8 +229,8 @@ TEST_F(HistoryFormTest, StopRequestThenSaveFileAndReplaceOnlyWhenAgreed) {
     withHistoryForm([&](monitor::TfrmHistory& h) {
         ASSERT_TRUE(waitFor([&] { return !h.grid().cell(2, 0).isEmpty(); }, 4000));
         button(h, "bbtReqStop")->click();
-        EXPECT_FALSE(form->session().timer1Active());
-        EXPECT_EQ(form->session().state().RequestKind, monitor::KindHistory);
+        EXPECT_FALSE(session().timer1Active());
+        EXPECT_EQ(session().state().RequestKind, monitor::KindHistory);
         EXPECT_EQ(buttonStates(h), (std::vector<bool>{false, true, true, true}));
         button(h, "bbtFileSave")->click();
         const QString path = exports.filePath("KALV(1011).xlsx");
@@ -275,16 +320,58 @@ TEST_F(HistoryFormTest, EscapeAndTheWindowManagersCloseCloseLikeClose) {
         h.close(); // as the window manager asks
         EXPECT_FALSE(h.isVisible());
     });
-    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
+    EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);
     withHistoryForm([&](monitor::TfrmHistory& h) {
         QTest::keyClick(&h, Qt::Key_Escape);
         EXPECT_FALSE(h.isVisible());
     });
-    EXPECT_EQ(form->session().state().RequestKind, monitor::KindIdle);
-    EXPECT_EQ(form->session().state().HistoryBusy, 0);
-    EXPECT_TRUE(form->session().timer1Active());
+    EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);
+    EXPECT_EQ(session().state().HistoryBusy, 0);
+    EXPECT_TRUE(session().timer1Active());
     const long sent = historyRequests("001");
-    EXPECT_FALSE(waitFor([&] { return historyRequests("001") > sent; }, 700));
+    framesAfterTicks();
+    EXPECT_EQ(historyRequests("001"), sent);
+}
+
+// The first column, header included, looks the same wherever the grid is
+// scrolled sideways, and its rows follow the grid's up and down.
+TEST_F(HistoryFormTest, TheFirstColumnStaysInViewWhenTheGridIsScrolledToItsLastColumn) {
+    withHistoryForm([&](monitor::TfrmHistory& h) {
+        for (int row = 1; row <= 60; ++row)
+            for (int column = 0; column < monitor::kHistoryColumns; ++column)
+                h.grid().setCell(row, column, QStringLiteral("%1.%2").arg(row).arg(column));
+        h.resize(700, 400);
+        auto* grid = h.findChild<QTableView*>("StringGrid1");
+        auto* fixed = grid->findChild<QTableView*>("frozenColumn");
+        ASSERT_TRUE(fixed);
+        QScrollBar* sideways = grid->horizontalScrollBar();
+        QScrollBar* down = grid->verticalScrollBar();
+        ASSERT_TRUE(waitFor([&] { return fixed->isVisible() && sideways->maximum() > 0; }));
+        EXPECT_EQ(fixed->horizontalHeader()->height(), grid->horizontalHeader()->height());
+        EXPECT_EQ(fixed->model()->headerData(0, Qt::Horizontal).toString(), "Ord");
+        EXPECT_TRUE(fixed->isRowHidden(0));
+        EXPECT_EQ(fixed->selectionModel(), grid->selectionModel());
+        const QRect column0 = fixed->geometry();
+        EXPECT_EQ(column0.width(), grid->columnWidth(0));
+        for (const int top : {0, 25}) {
+            sideways->setValue(0);
+            down->setValue(top);
+            QCoreApplication::processEvents();
+            const QImage unscrolled = grid->grab(column0).toImage();
+            sideways->setValue(sideways->maximum());
+            QCoreApplication::processEvents();
+            const int last = monitor::kHistoryColumns - 1;
+            EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last),
+                      grid->viewport()->width());
+            EXPECT_LT(grid->columnViewportPosition(0) + grid->columnWidth(0), 0);
+            EXPECT_EQ(grid->grab(column0).toImage(), unscrolled) << "top " << top;
+            const int row = grid->rowAt(grid->viewport()->height() / 2);
+            EXPECT_EQ(fixed->rowAt(grid->viewport()->height() / 2), row);
+            EXPECT_EQ(fixed->rowViewportPosition(row), grid->rowViewportPosition(row));
+            EXPECT_EQ(fixed->model()->index(row, 0).data().toString(),
+                      QStringLiteral("%1.0").arg(row));
+        }
+    });
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST(InitialChargeTest, FloatAlwaysCarriesCompensationAndEqualizeNever) {
     EXPECT_FALSE(f.cb72h.checked);
     f.cbFloat.setChecked(false);
     EXPECT_TRUE(f.cbComp.checked); // unticking by hand leaves the flag
-    EXPECT_EQ(f.payload(), "01");
+    EXPECT_EQ(f.InitialChargePayload(), "01");
 }
 
 TEST(InitialChargeTest, ExitReturnsToIdleAndCloseOnlyEndsAPause) {

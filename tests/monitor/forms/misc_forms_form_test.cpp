@@ -2,10 +2,10 @@
 // forms offscreen, against the simulated controller: each sends its exact
 // frame once and the controller's answer is logged.
 #include "monitor/forms/ad_setting_form.h"
-#include "monitor/forms/control_form.h"
 #include "monitor/forms/login_credentials.h"
+#include "monitor/forms/lvd_control_form.h"
 #include "monitor/forms/radio_group_widget.h"
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "platform/com_port.h"
 #include "platform/settings.h"
 #include "tests/support/monitor_fixture.h"
@@ -48,12 +48,6 @@ struct MiscForms : test::MonitorFormFixture {
     bool logged() {
         return waitFor([&] { return log().contains("Setting Sucess! <<---"); });
     }
-    // Waits past two more ticks so that a second frame would have been seen.
-    std::size_t framesAfterQuiet() {
-        waitFor([] { return false; }, 300);
-        return sim.received().size();
-    }
-
     // The settings file as a user would edit it.
     void writeSettings(const QByteArray& ini) {
         QDir(config.path()).mkpath(QString::fromLatin1(Settings::organization()));
@@ -73,7 +67,7 @@ TEST_F(MiscForms, CalibrationSendsEachValueOneAboveAndThePauseEndsWithTheCommand
     connectLink();
     withModal(child(*form, "SpeedButton5"), [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Measure Value Setting");
-        EXPECT_EQ(form->session().state().RequestKind, KindPaused);
+        EXPECT_EQ(session().state().RequestKind, KindPaused);
         auto* dc = child<QLineEdit>(d, "MskDC_LV");
         EXPECT_EQ(dc->text(), "00.00");
         EXPECT_EQ(child<QLineEdit>(d, "mskCELL1")->text(), "27.00");
@@ -89,56 +83,56 @@ TEST_F(MiscForms, CalibrationSendsEachValueOneAboveAndThePauseEndsWithTheCommand
     });
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(sim.rawReceived(), sim::encodeFrame('M', "540100010001000127012701F3"));
-    EXPECT_EQ(framesAfterQuiet(), 1u);
+    EXPECT_EQ(framesAfterTicks().size(), 1u);
 }
 
 TEST_F(MiscForms, AnIncompleteCalibrationEntryStopsAndClosingEndsThePause) {
+    ticks->hold(); // no tick between closing and looking at the slot
     connectLink();
     withModal(child(*form, "SpeedButton5"), [&](QDialog& d) {
         auto* amp = child<QLineEdit>(d, "mskDCA");
         amp->clear();
         QTest::keyClicks(amp, "12");
         child(d, "btnSet")->click();
-        EXPECT_EQ(form->session().state().RequestKind, KindPaused);
-        EXPECT_EQ(form->session().state().SendPending, 0);
+        EXPECT_EQ(session().state().RequestKind, KindPaused);
+        EXPECT_EQ(session().state().SendPending, 0);
         // Cancel closes by its kind and ends the pause.
         child(d, "BitBtnCancel")->click();
     });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "'12__' is not a valid integer value");
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
-    EXPECT_EQ(form->session().state().SendPending, 1);
-    EXPECT_EQ(framesAfterQuiet(), 0u);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().SendPending, 1);
+    EXPECT_TRUE(framesAfterTicks().empty());
 }
 
 TEST_F(MiscForms, HistoryClearSendsOnlyAfterTheChoiceAndItsCloseBoxSendsNothing) {
     connectLink();
     withModal(child(*form, "Initial"), [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "History Initial");
-        EXPECT_EQ(form->session().state().RequestKind, KindPaused);
+        EXPECT_EQ(session().state().RequestKind, KindPaused);
     });
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
-    EXPECT_EQ(framesAfterQuiet(), 0u);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
+    EXPECT_TRUE(framesAfterTicks().empty());
     withModal(child(*form, "Initial"), [&](QDialog& d) {
         auto* ok = child(d, "BitBtnOK");
         EXPECT_FALSE(ok->isEnabled());
-        child<RadioGroupWidget>(d, "rgInitial")->clickItem(0);
+        child(d, "rgInitial_0")->click();
         EXPECT_TRUE(ok->isEnabled());
         ok->click();
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_TRUE(logged());
-    EXPECT_EQ(sim.rawReceived(), sim::encodeFrame('I', "1"));
-    EXPECT_EQ(framesAfterQuiet(), 1u);
+    EXPECT_EQ(framesAfterTicks(), (std::vector<sim::Frame>{{'I', "1"}}));
 }
 
 TEST_F(MiscForms, TheLvdControlFormOpensTheChosenDisconnect) {
     connectLink();
-    auto* lvd = new TfrmSetControl(form->session(), form.get());
+    auto* lvd = new TfrmSetControl(session(), form.get());
     EXPECT_EQ(lvd->windowTitle(), "Battery LVD Control");
     withModal([lvd] { lvd->exec(); },
               [&](QDialog& d) {
-                  child<RadioGroupWidget>(d, "rgControl")->clickItem(1);
+                  child(d, "rgControl_1")->click();
                   child(d, "BitBtnOK")->click();
               });
     EXPECT_TRUE(logged());
@@ -149,10 +143,10 @@ TEST_F(MiscForms, NetworkFormStartsFromTheReportedConfigurationAndSendsIt) {
     connectLink();
     sim::RectifierRecord r;
     sim.sendFrame('R', r.data());
-    ASSERT_TRUE(waitFor([&] { return form->session().state().Network.DeviceIp[3] == 100; }));
+    ASSERT_TRUE(waitFor([&] { return session().state().Network.DeviceIp[3] == 100; }));
     withModal(child(*form, "IP_Setting"), [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "IP-Setting");
-        EXPECT_EQ(form->session().state().RequestKind, KindIdle); // no pause for this form
+        EXPECT_EQ(session().state().RequestKind, KindIdle); // no pause for this form
         EXPECT_EQ(child<QLineEdit>(d, "edtIP4")->text(), "100");
         EXPECT_EQ(child<QLineEdit>(d, "edtMAC3")->text(), "C2");
         EXPECT_EQ(child<QLineEdit>(d, "edtSVIP412")->text(), "192");
@@ -226,7 +220,7 @@ TEST_F(MiscForms, InitialChargeKeepsOneChoiceAndSendsIt) {
         child(d, "btnExit")->click();
     });
     EXPECT_EQ(sim.rawReceived(), sim::encodeFrame('C', "42"));
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
 }
 
 TEST_F(MiscForms, TheLogInGateRefusesWithoutCredentialsAndUnlocksWithTheRightOnes) {
@@ -253,16 +247,16 @@ TEST_F(MiscForms, TheLogInGateRefusesWithoutCredentialsAndUnlocksWithTheRightOne
     attempt("kalvm", "2730", nullptr); // nothing stored: refused
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], " Please try again ");
-    EXPECT_EQ(form->session().state().AdSetUnlocked, 0);
+    EXPECT_EQ(session().state().AdSetUnlocked, 0);
 
     Settings().setLogin("kalvm", hashPassword("2730", "0123456789abcdef", 16));
     attempt("kalvm", "2731", nullptr);
     EXPECT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(form->session().state().AdSetUnlocked, 0);
-    attempt("kalvm", "2730", [&] { EXPECT_EQ(form->session().state().RequestKind, KindPaused); });
+    EXPECT_EQ(session().state().AdSetUnlocked, 0);
+    attempt("kalvm", "2730", [&] { EXPECT_EQ(session().state().RequestKind, KindPaused); });
     EXPECT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(form->session().state().AdSetUnlocked, 1);
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().AdSetUnlocked, 1);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
     // Unlocked: the gate opens the calibration form at once.
     withModal([&] { form->Unit_able_disableClick(); },
               [&](QDialog& d) { EXPECT_TRUE(qobject_cast<TfrmADSetting*>(&d)); });

@@ -53,7 +53,7 @@ struct NetworkSettingTest : ::testing::Test {
     MonitorState s;
     NetworkSetting f{builtInDefaults};
     void SetUp() override { f.BitBtn3Click(s); }
-    QByteArray masks() { return f.payload().payload().mid(94, 6); }
+    QByteArray masks() { return f.NetworkSettingPayload().payload().mid(94, 6); }
 };
 
 } // namespace
@@ -107,19 +107,19 @@ TEST_F(NetworkSettingTest, EachApplyBoxSetsItsOwnBit) {
 TEST_F(NetworkSettingTest, CommunityLengthsLeadTheirTexts) {
     f.edtReadComuni.text = "abc";
     f.edtWriteComuni.text.clear();
-    const QByteArray p = f.payload().payload();
+    const QByteArray p = f.NetworkSettingPayload().payload();
     EXPECT_EQ(p.size(), 105);
     EXPECT_EQ(p.mid(100), "30abc");
     f.edtReadComuni.text = "ninechars";
     f.edtWriteComuni.text = "a b~";
-    EXPECT_EQ(f.payload().payload().mid(100), "94ninecharsa b~");
+    EXPECT_EQ(f.NetworkSettingPayload().payload().mid(100), "94ninecharsa b~");
 }
 
 TEST_F(NetworkSettingTest, EnableDigitsFollowTheirRadioGroups) {
     f.rgTCPIP[0]->setItemIndex(0);
     f.rgTCPIP[1]->setItemIndex(1);
     f.rgSNMP[3]->setItemIndex(1);
-    const QByteArray p = f.payload().payload();
+    const QByteArray p = f.NetworkSettingPayload().payload();
     EXPECT_EQ(p.mid(44, 1), "0");
     EXPECT_EQ(p.mid(53, 1), "1");
     EXPECT_EQ(p.mid(92, 2), "10");

@@ -1,7 +1,7 @@
 // The setting-dialog base with a small form of its own: controls bound by
 // name, the standard buttons, the refusal box and the close rule.
 #include "monitor/forms/setting_dialog_form.h"
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "tests/support/monitor_fixture.h"
 
 #include <QCheckBox>
@@ -32,12 +32,12 @@ public:
 
 class EchoForm : public SettingDialog {
 public:
-    EchoForm(MonitorSession& session, QWidget* parent) : SettingDialog(session, parent, logic) {
+    EchoForm(MonitorSession& session, QWidget* parent) : SettingDialog(session, parent) {
         for (const char* name : {"btnSetting", "btnSeletAll", "btnExit"})
             (new QPushButton(QString::fromLatin1(name), this))->setObjectName(name);
         (new QLineEdit(this))->setObjectName("edValue");
         (new QCheckBox(this))->setObjectName("cbValue");
-        setUpForm();
+        setUpForm(logic);
     }
     template <typename T> T* child(const char* name) {
         return findChild<T*>(QString::fromLatin1(name));
@@ -50,8 +50,8 @@ using SettingDialogBase = test::MonitorFormFixture;
 } // namespace
 
 TEST_F(SettingDialogBase, BindsByNameWiresTheButtonsAndShowsTheRefusal) {
-    MonitorState& s = form->session().state();
-    EchoForm f(form->session(), form.get());
+    MonitorState& s = session().state();
+    EchoForm f(session(), form.get());
     auto* value = f.child<QLineEdit>("edValue");
     EXPECT_EQ(value->text(), "preset"); // the creation presets are shown
     f.child<QPushButton>("btnSeletAll")->click();
@@ -71,9 +71,9 @@ TEST_F(SettingDialogBase, BindsByNameWiresTheButtonsAndShowsTheRefusal) {
 }
 
 TEST_F(SettingDialogBase, ExitEndsEveryRequestAndClosingOnlyAPause) {
-    MonitorState& s = form->session().state();
+    MonitorState& s = session().state();
     {
-        EchoForm f(form->session(), form.get());
+        EchoForm f(session(), form.get());
         f.show();
         s.RequestKind = KindCharger;
         f.close(); // a queued command stays
@@ -83,7 +83,7 @@ TEST_F(SettingDialogBase, ExitEndsEveryRequestAndClosingOnlyAPause) {
         f.close();
         EXPECT_EQ(s.RequestKind, KindIdle);
     }
-    EchoForm f(form->session(), form.get());
+    EchoForm f(session(), form.get());
     f.show();
     s.RequestKind = KindCharger;
     s.SendPending = 0;

@@ -3,7 +3,7 @@
 #include "monitor/forms/alarm_setting_form.h"
 #include "monitor/forms/radio_group_widget.h"
 #include "monitor/forms/setting_form.h"
-#include "monitor/link/main_form.h"
+#include "monitor/main/main_form.h"
 #include "platform/com_port.h"
 #include "platform/message_box.h"
 #include "tests/support/monitor_fixture.h"
@@ -48,13 +48,12 @@ TEST_F(SettingForms, ChargerFormSendsItsPayloadOnceAndTheAcknowledgementIsLogged
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(sim.rawReceived(),
               sim::encodeFrame('O', "5405650320010000000000004200050000001000060440440FEEF7"));
-    waitFor([] { return false; }, 400);
-    EXPECT_EQ(sim.received().size(), 1u);
+    EXPECT_EQ(framesAfterTicks().size(), 1u);
 }
 
 TEST_F(SettingForms, ChargerFormPresetsFromTheCacheAndStopsOnAnEmptyText) {
-    form->session().state().FloatVolt = 535;
-    form->session().state().LvdDelaySec = 7;
+    session().state().FloatVolt = 535;
+    session().state().LvdDelaySec = 7;
     withModal(child(*form, "Setting"), [&](QDialog& d) {
         EXPECT_EQ(child<QComboBox>(d, "cbFLV")->currentText(), "53.5  ");
         EXPECT_EQ(child<QComboBox>(d, "cbLVD_Time")->currentText(), "7");
@@ -65,11 +64,11 @@ TEST_F(SettingForms, ChargerFormPresetsFromTheCacheAndStopsOnAnEmptyText) {
     });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "'' is not a valid integer value");
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
 }
 
 TEST_F(SettingForms, ChargeLimitRadioCanShowNoItemAndCountsAsOn) {
-    form->session().state().ChargeLimitAmp = 8;
+    session().state().ChargeLimitAmp = 8;
     withModal(child(*form, "Setting"), [&](QDialog& d) {
         EXPECT_EQ(child<RadioGroupWidget>(d, "rgCH_Limit")->itemIndex(), -1);
         EXPECT_EQ(child<QComboBox>(d, "cbCHLimit")->currentText(), "8");
@@ -90,16 +89,15 @@ TEST_F(SettingForms, TypedTextHasNoChosenItemAndATickedBoxRefusesIt) {
         child(d, "btnSetting")->click();
         EXPECT_TRUE(child<QCheckBox>(d, "cbFL")->isChecked());
         // ON after OFF keeps the "OFF" text, which then does not convert.
-        auto* limit = child<RadioGroupWidget>(d, "rgCH_Limit");
-        limit->clickItem(0);
+        child(d, "rgCH_Limit_0")->click();
         EXPECT_EQ(child<QComboBox>(d, "cbCHLimit")->currentText(), "OFF");
-        limit->clickItem(1);
+        child(d, "rgCH_Limit_1")->click();
         child(d, "btnSetting")->click();
     });
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].contains("FL Volt"));
     EXPECT_EQ(boxes[1], "'OFF' is not a valid integer value");
-    EXPECT_EQ(form->session().state().RequestKind, KindIdle);
+    EXPECT_EQ(session().state().RequestKind, KindIdle);
 }
 
 TEST_F(SettingForms, TheChargeLimitSentIsTheOneTheComboShowsAfterCompletion) {
@@ -115,22 +113,22 @@ TEST_F(SettingForms, TheChargeLimitSentIsTheOneTheComboShowsAfterCompletion) {
         child(d, "btnSetting")->click();
     });
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(form->session().state().SetupPayload.mid(6, 3), "020");
+    EXPECT_EQ(session().state().SetupPayload.mid(6, 3), "020");
 }
 
 TEST_F(SettingForms, AlarmFormFollowsTheShelfRuleAndSendsItsPayload) {
-    form->session().comPort().open();
+    session().comPort().open();
     sim.sendFrame('K', sim::AlarmBitsRecord().set(12, 4 | 8).set(11, 1).set(9, 1).text());
-    ASSERT_TRUE(waitFor([&] { return form->session().state().AcUpperInstalled == 1; }));
+    ASSERT_TRUE(waitFor([&] { return session().state().AcUpperInstalled == 1; }));
     connectLink();
     withModal(child(*form, "btnAlarm"), [&](QDialog& d) {
         auto* rm1 = child<RadioGroupWidget>(d, "rgRM1");
         EXPECT_EQ(rm1->itemIndex(), 0);
         EXPECT_EQ(child<RadioGroupWidget>(d, "rgBR1")->itemIndex(), 0);
-        child<RadioGroupWidget>(d, "rgAC1")->clickItem(1);
+        child(d, "rgAC1_1")->click();
         EXPECT_EQ(rm1->itemIndex(), 1);
         EXPECT_FALSE(rm1->isEnabled());
-        child<RadioGroupWidget>(d, "rgAC1")->clickItem(0);
+        child(d, "rgAC1_0")->click();
         EXPECT_TRUE(rm1->isEnabled());
         EXPECT_EQ(rm1->itemIndex(), 1);
         child(d, "BitBtn3")->click();
@@ -149,8 +147,7 @@ TEST_F(SettingForms, HiddenButtonsSendTheFactorySettingsOnceAndShowTheVersion) {
     ASSERT_TRUE(waitFor([&] { return log().contains("Setting Sucess! <<---"); }));
     form->SpeedButton2Click();
     ASSERT_TRUE(waitFor([&] { return sim.received().size() >= 2; }));
-    waitFor([] { return false; }, 300);
-    const auto frames = sim.received();
+    const auto frames = framesAfterTicks();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0],
               (sim::Frame{'O', "5405650321010500100000304200054400601012060440440FFEF7"}));

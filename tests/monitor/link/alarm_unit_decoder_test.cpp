@@ -127,12 +127,17 @@ TEST_F(Decoders, LowVoltageGatesDecideBatteryLowAndOutputLowLamps) {
 }
 
 TEST_F(Decoders, TemperatureSensorLampFollowsItsInstalledBit) {
+    EXPECT_FALSE(s.Batt1TempLampGrey); // the form's own colour until a record comes
     auto v = k(AlarmBitsRecord().digit(5, 4));
     EXPECT_EQ(lampOf(v, "BTEMP1"), G);
     EXPECT_EQ(s.BattTemp1Installed, 0);
+    EXPECT_TRUE(s.Batt1TempLampGrey);
+    decodeAlarmBits(s, s, "0000000000000Z"); // a damaged record leaves the lamp as it was
+    EXPECT_TRUE(s.Batt1TempLampGrey);
     v = k(AlarmBitsRecord().digit(5, 4).digit(10, 1));
     EXPECT_EQ(lampOf(v, "BTEMP1"), R);
     EXPECT_EQ(s.BattTemp1Installed, 1);
+    EXPECT_FALSE(s.Batt1TempLampGrey);
 }
 
 TEST_F(Decoders, ShelvesOutGreyEveryUnitAndTheNextUnitRecordGreysTheirLamps) {

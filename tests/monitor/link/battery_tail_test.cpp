@@ -2,6 +2,7 @@
 #include "monitor/link/battery_tail.h"
 #include "monitor/link/field_convert.h"
 #include "monitor/link/rectifier_status.h"
+#include "tests/support/gcc_restrict.h"
 #include "tools/sim/rectifier_record.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,14 @@ RecordView decode(const RectifierRecord& r) {
 
 // A record whose battery test falls due `lastTest` plus one year, seen on the
 // controller's date 2026-12-16.
+KALV_GCC12_RESTRICT_OFF
 RectifierRecord dueRecord(const char* lastTest, const char* health = "1") {
     RectifierRecord r;
     r.lastTest = lastTest;
     r.health = health;
     return r;
 }
+KALV_GCC12_RESTRICT_ON
 
 } // namespace
 

@@ -1,5 +1,5 @@
-// Every control name that a status decoder or a setting form's table emits
-// is a control of its .ui file (of the kind the table binds it to).
+// Every control name that a status decoder or a form's table emits is a
+// control of its .ui file (of the kind the table binds it to).
 #include "monitor/forms/alarm_setting.h"
 #include "monitor/forms/batt_disch_set.h"
 #include "monitor/forms/calibration_setting.h"
@@ -8,15 +8,16 @@
 #include "monitor/forms/initial_charge.h"
 #include "monitor/forms/lvd_control.h"
 #include "monitor/forms/network_setting.h"
+#include "monitor/forms/set_date.h"
+#include "monitor/forms/set_time.h"
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/rectifier_status.h"
+#include "tests/support/form_widgets.h"
+#include "tests/support/gcc_restrict.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/rectifier_record.h"
 
 #include <QDir>
-#include <QFile>
-#include <QXmlStreamReader>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -25,30 +26,14 @@ using namespace kalv::monitor;
 
 namespace {
 
-const QDir kSourceRoot(
-    QString::fromStdString(std::filesystem::path(__FILE__).parent_path().string() + "/../../.."));
-
-// The widgets of a .ui file: name to class.
-std::map<QString, QString> widgetsOf(const QString& uiFile) {
-    std::map<QString, QString> widgets;
-    QFile file(kSourceRoot.filePath(uiFile));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << uiFile.toStdString();
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"widget")
-            widgets[xml.attributes().value("name").toString()] =
-                xml.attributes().value("class").toString();
-    EXPECT_FALSE(xml.hasError()) << uiFile.toStdString();
-    return widgets;
-}
+using kalv::test::widgetsOf;
 
 // The main form and the sheets, boxes and lamps placed on it.
 std::map<QString, QString> mainFormWidgets() {
-    std::map<QString, QString> all;
-    const QDir link(kSourceRoot.filePath("monitor/link"));
-    for (const QString& ui : link.entryList({"*.ui"}))
-        if (ui != "com_port_form.ui" && ui != "batt_alert_form.ui")
-            all.merge(widgetsOf("monitor/link/" + ui));
+    std::map<QString, QString> all = widgetsOf("monitor/main/main_form.ui");
+    const QDir view(kalv::test::sourceRoot().filePath("monitor/view"));
+    for (const QString& ui : view.entryList({"*.ui"}))
+        all.merge(widgetsOf("monitor/view/" + ui));
     return all;
 }
 
@@ -70,6 +55,7 @@ QByteArray bytes(const std::string& s) {
 }
 
 // Records that between them take every branch that names a control.
+KALV_GCC12_RESTRICT_OFF
 std::set<QString> decodedNames() {
     std::set<QString> names;
     MonitorState s;
@@ -80,7 +66,8 @@ std::set<QString> decodedNames() {
     r.bbuBits = "F";
     r.dischargeDisplay = "2";
     collect(names, decodeRectifierStatus(bytes(r.data()), s));
-    collect(names, decodeRectifierStatus(bytes(r.data()), s, {.batt1TempLampGrey = true}));
+    s.Batt1TempLampGrey = true;
+    collect(names, decodeRectifierStatus(bytes(r.data()), s));
     for (const char* digits : {"00000000000000", "FFFFFFFFFFFFFF"})
         collect(names, decodeAlarmBits(s, s, digits));
     std::array<kalv::sim::UnitReading, 4> units;
@@ -90,6 +77,15 @@ std::set<QString> decodedNames() {
         collect(names, decodeUnitStatus(s, s, bytes(kalv::sim::unitStatusRecord(units))));
     }
     return names;
+}
+KALV_GCC12_RESTRICT_ON
+
+QString classOf(const DateControlEntry& entry) {
+    if (std::holds_alternative<SpinModel*>(entry.model))
+        return "QSpinBox";
+    if (std::holds_alternative<ComboModel*>(entry.model))
+        return "QComboBox";
+    return "kalv::monitor::TEngCalendar";
 }
 
 QString classOf(const ControlEntry& entry) {
@@ -104,10 +100,10 @@ QString classOf(const ControlEntry& entry) {
     return "QLabel";
 }
 
-void expectTableInUi(const SettingLogic& logic, const QString& uiFile) {
+template <typename Logic> void expectTableInUi(const Logic& logic, const QString& uiFile) {
     const auto widgets = widgetsOf(uiFile);
     EXPECT_FALSE(logic.controls().empty());
-    for (const ControlEntry& entry : logic.controls()) {
+    for (const auto& entry : logic.controls()) {
         const auto it = widgets.find(entry.name);
         ASSERT_NE(it, widgets.end()) << uiFile.toStdString() << ": " << entry.name.toStdString();
         EXPECT_EQ(it->second, classOf(entry)) << entry.name.toStdString();
@@ -128,10 +124,17 @@ TEST(ControlNames, EveryControlOfASettingFormsTableIsInItsUi) {
     expectTableInUi(ChargerSetting{}, "monitor/forms/setting_form.ui");
     expectTableInUi(AlarmSetting{}, "monitor/forms/alarm_setting_form.ui");
     expectTableInUi(CalibrationSetting{}, "monitor/forms/ad_setting_form.ui");
-    expectTableInUi(HistoryClear{}, "monitor/forms/initial_form.ui");
-    expectTableInUi(LvdControl{}, "monitor/forms/control_form.ui");
+    expectTableInUi(HistoryClear{}, "monitor/forms/history_clear_form.ui");
+    expectTableInUi(LvdControl{}, "monitor/forms/lvd_control_form.ui");
     expectTableInUi(NetworkSetting{[] { return NetworkDefaults{}; }},
-                    "monitor/forms/ip_setting_form.ui");
-    expectTableInUi(InitialCharge{}, "monitor/forms/m_discharge_form.ui");
+                    "monitor/forms/network_setting_form.ui");
+    expectTableInUi(InitialCharge{}, "monitor/forms/initial_charge_form.ui");
     expectTableInUi(BattDischSet{}, "monitor/forms/batt_disch_form.ui");
+}
+
+TEST(ControlNames, EveryControlOfADateFormsTableIsInItsUi) {
+    const SetTime clock;
+    EXPECT_EQ(clock.controls().size(), 6u); // year, month, calendar, hour, minute, second
+    expectTableInUi(clock, "monitor/forms/set_time_form.ui");
+    expectTableInUi(SetDate{}, "monitor/forms/set_date_form.ui");
 }

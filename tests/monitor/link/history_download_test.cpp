@@ -231,6 +231,27 @@ TEST_F(Download, FailedSendEndsOnceWithItsMessage) {
     EXPECT_FALSE(s.HistoryRunning);
 }
 
+TEST_F(Download, LostLinkEndsARunningDownloadOnceAtItsRecord) {
+    step();
+    History_Display(s, kGolden);
+    step();
+    const HistoryEffects e = History_linkLost(s);
+    EXPECT_FALSE(e.timer1); // the session stopped it with the link
+    EXPECT_FALSE(e.send);
+    ASSERT_TRUE(e.box);
+    EXPECT_EQ(e.box->kind, BoxKind::Error);
+    EXPECT_EQ(e.box->text, historyLinkLostText(2));
+    EXPECT_TRUE(e.box->text.contains("record 2"));
+    EXPECT_EQ(e.buttons, kButtonsDownloadEnded);
+    EXPECT_EQ(s.HistoryBusy, 0);
+    EXPECT_EQ(s.HistoryRetry, 0);
+    EXPECT_FALSE(s.HistoryRunning);
+    // Once ended (here, or stopped, finished or given up) a lost link shows nothing.
+    const HistoryEffects again = History_linkLost(s);
+    EXPECT_FALSE(again.box);
+    EXPECT_FALSE(again.buttons);
+}
+
 // The history step runs from the scheduler's tick at 300 ms intervals.
 struct CountingPort : TickPort {
     MonitorState* s = nullptr;

@@ -2,6 +2,7 @@
 // receive path and the dispatcher to a recording view.
 #include "monitor/link/monitor_session.h"
 #include "monitor/link/serial_frame.h"
+#include "tests/support/gcc_restrict.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/rectifier_record.h"
 
@@ -19,7 +20,6 @@ struct RecordingView : MonitorView {
     void addLog(const QString& line) override { logs.push_back(line); }
     void showError(const QString& text) override { errors.push_back(text); }
     void showRecord(const RecordView&) override { ++records; }
-    bool batt1TempLampGrey() override { return false; }
     void linkChanged() override {}
     void portNameChanged(const QString&) override {}
     void closeBattAlert() override {}
@@ -47,13 +47,14 @@ struct MonitorSessionTest : ::testing::Test {
 
     FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
     RecordingView view;
-    MonitorSession session{clock, view};
+    MonitorSession session{clock, &view};
     std::vector<QString> warnings;
     QtMessageHandler previous = nullptr;
 };
 
 } // namespace
 
+KALV_GCC12_RESTRICT_OFF
 TEST_F(MonitorSessionTest, EveryRecordStoppedAtABadFieldIsReportedOnceTheSameWay) {
     sim::RectifierRecord badHead;
     badHead.dcVolt = "5?0";
@@ -81,6 +82,7 @@ TEST_F(MonitorSessionTest, EveryRecordStoppedAtABadFieldIsReportedOnceTheSameWay
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(session.state().ControllerDate, "20261216");
 }
+KALV_GCC12_RESTRICT_ON
 
 TEST_F(MonitorSessionTest, RepliesReachTheLogTheHooksAndTheHandlersOfLaterForms) {
     session.queue(KindCharger, "x");
@@ -88,7 +90,7 @@ TEST_F(MonitorSessionTest, RepliesReachTheLogTheHooksAndTheHandlersOfLaterForms)
     receive('O', "1");
     ASSERT_EQ(view.logs.size(), 1u);
     EXPECT_EQ(view.logs[0], "Setting Sucess! <<---" + dateTimeToStr(clock.now()));
-    EXPECT_TRUE(session.requestIdle());
+    EXPECT_EQ(session.state().RequestKind, KindIdle);
 
     int loaded = 0;
     session.setBattTestLoaded([&] { ++loaded; });
@@ -105,7 +107,7 @@ TEST_F(MonitorSessionTest, RepliesReachTheLogTheHooksAndTheHandlersOfLaterForms)
 TEST_F(MonitorSessionTest, QueueRefusalsAndClosedPortSendsGoThroughTheView) {
     EXPECT_FALSE(session.queue(KindCharger, QByteArray("a\x03") + "b"));
     ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_TRUE(session.requestIdle());
+    EXPECT_EQ(session.state().RequestKind, KindIdle);
 
     int steps = 0;
     session.setHistoryStep([&] { ++steps; });
@@ -117,7 +119,7 @@ TEST_F(MonitorSessionTest, QueueRefusalsAndClosedPortSendsGoThroughTheView) {
     session.Timer1Timer(); // the port is closed: dropped with one log line
     ASSERT_FALSE(view.logs.empty());
     EXPECT_EQ(view.logs.back(), "Port closed: the 'N' command was not sent.");
-    EXPECT_TRUE(session.requestIdle());
+    EXPECT_EQ(session.state().RequestKind, KindIdle);
     EXPECT_FALSE(session.sendFrame("H001"));
     EXPECT_FALSE(session.connected());
 }

@@ -255,8 +255,8 @@ TEST(RectifierStatus, GreyBatteryOneLampBlanksItsTemperature) {
     r.batt1Temp = "000";
     MonitorState s;
     EXPECT_EQ(decodeRectifierStatus(dataOf(r), s).text("pnlBATTTEMP1"), "-0 C ");
-    EXPECT_EQ(decodeRectifierStatus(dataOf(r), s, {.batt1TempLampGrey = true}).text("pnlBATTTEMP1"),
-              " ");
+    s.Batt1TempLampGrey = true;
+    EXPECT_EQ(decodeRectifierStatus(dataOf(r), s).text("pnlBATTTEMP1"), " ");
 }
 
 TEST(RectifierStatus, InitialChargeShowsInTheModeFromTheNextRecordOn) {

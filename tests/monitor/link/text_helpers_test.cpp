@@ -91,7 +91,7 @@ TEST(FieldConversion, DecimalAcceptsAnOptionalSignAndDigitsOnly) {
     EXPECT_EQ(decimalField("-05"), -5);
     EXPECT_EQ(decimalField("+12"), 12);
     for (const char* bad : {"", "-", "+", " 12", "12 ", "1a", "0x1", "$1F", "1.5", "--1"})
-        EXPECT_THROW(decimalField(bad), FieldError) << '"' << bad << '"';
+        EXPECT_FALSE(decimalField(bad)) << '"' << bad << '"';
 }
 
 TEST(FieldConversion, HexAcceptsDigitsOfEitherCaseOnly) {
@@ -100,5 +100,5 @@ TEST(FieldConversion, HexAcceptsDigitsOfEitherCaseOnly) {
     EXPECT_EQ(hexField("fF"), 255);
     EXPECT_EQ(hexField("C0"), 192);
     for (const char* bad : {"", "g0", "-1", "+1", " 1", "0x"})
-        EXPECT_THROW(hexField(bad), FieldError) << '"' << bad << '"';
+        EXPECT_FALSE(hexField(bad)) << '"' << bad << '"';
 }

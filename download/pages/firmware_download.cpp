@@ -1,0 +1,94 @@
+#include "download/pages/firmware_download.h"
+
+#include "download/link/colon_record.h"
+#include "download/link/link_choice.h"
+#include "download/link/link_session.h"
+
+#include <algorithm>
+
+namespace kalv::download {
+
+namespace {
+
+constexpr std::uint32_t kBootLoaderBaud = 115200;
+
+// The boot-loader protocol as the session sees it.
+class FirmwareSession : public SessionProtocol {
+public:
+    explicit FirmwareSession(const DownloadRequest& r)
+        : protocol_(r.mode, r.link.lan ? LinkKind::Lan : LinkKind::Serial, r.image, r.timing),
+          serial_(!r.link.lan), pageQueuesStop_(r.pageQueuesStopRecord) {}
+
+    SessionEffects Started(std::uint32_t now) override { return convert(protocol_.Start(now)); }
+    SessionEffects Connected(std::uint32_t now) override {
+        return convert(protocol_.Connected(now));
+    }
+    bool WantsRawBytes() const override { return serial_ && !protocol_.inBootPhase(); }
+    SessionEffects RawByte(std::uint8_t b, std::uint32_t now) override {
+        return convert(protocol_.AppByte(b, now));
+    }
+    SessionEffects LineReceived(std::span<const std::uint8_t> line, std::uint32_t now) override {
+        return convert(protocol_.Line(line, now));
+    }
+    SessionEffects IdlePass(std::uint32_t now) override { return convert(protocol_.Idle(now)); }
+    SessionEffects Stop(std::uint32_t now) override {
+        return convert(protocol_.Stop(now, !pageQueuesStop_));
+    }
+    SessionEffects Answer(bool yes, std::uint32_t now) override {
+        return convert(protocol_.AnswerQuestion(yes, now));
+    }
+    SessionEffects Reopened(std::uint32_t now) override {
+        return convert(protocol_.SwitchDone(now));
+    }
+    SessionEffects LinkLost() override { return convert(protocol_.LinkLost()); }
+
+    DownloadOutcome outcome() const { return protocol_.outcome(); }
+
+private:
+    static SessionEffects convert(DownloadEffects fx) {
+        const bool reopen = fx.switchToBootPhase;
+        SessionEffects out = std::move(fx);
+        if (reopen)
+            out.reopenAt = kBootLoaderBaud;
+        return out;
+    }
+
+    DownloadProtocol protocol_;
+    bool serial_;
+    bool pageQueuesStop_;
+};
+
+} // namespace
+
+ImageCopy CopyOfImage(const FirmwareImage& image) {
+    ImageCopy copy;
+    copy.base = image.dwImageBase;
+    const std::size_t size = std::min<std::size_t>(image.dwImageSize, image.ImageBuffer.size());
+    copy.bytes.assign(image.ImageBuffer.begin(), image.ImageBuffer.begin() + long(size));
+    copy.crc = image.wImageCrc;
+    return copy;
+}
+
+int DownloadThreadProc(const DownloadRequest& request, PageWorker& worker) {
+    FirmwareSession protocol(request);
+    SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
+    // The link opens at 57600 baud, the running application's speed.
+    const SessionEnd end = RunLinkSession(request.link, protocol, control, worker);
+    worker.enable(QStringLiteral("btnStop"), false);
+    if (end == SessionEnd::NotOpened) {
+        worker.busy(BusyIdle); // the page writes it
+        return int(DownloadOutcome::NotOpened);
+    }
+    worker.pause(request.link.waits.endMs);
+    worker.busy(BusyIdle); // the page writes it
+    worker.pause(request.link.waits.lastStepMs);
+    return int(protocol.outcome());
+}
+
+void SendStopRequest(TxRing& ring) {
+    constexpr std::uint8_t kStopCommand = 0x19;
+    const std::uint8_t payload[] = {DEVICE_ADDRESS, kStopCommand};
+    ring.SendRecord(payload, sizeof payload);
+}
+
+} // namespace kalv::download

@@ -1,0 +1,46 @@
+#pragma once
+// Reads an Intel HEX file into a firmware image.
+//
+// Every record is checked (':' start, hex digits only, the length its byte
+// count asks for, the record checksum); data (00), extended segment (02) and
+// extended linear (04) address records are applied, other types ignored. The
+// file must hold at least one end-of-file record (01); records after it are
+// read like the others, so that joined files load whole. One end-of-file byte
+// (0x1A) as the last character but for line ends is passed over.
+// Records wholly below the image base are skipped; one that straddles the base
+// or reaches past the 512 KB window refuses the file. A refused file leaves
+// the caller's image untouched.
+#include "download/pages/firmware_image.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+
+namespace kalv::download {
+
+enum HexLoadCode : std::uint8_t {
+    HexLoadOk = 0,
+    HexPathEmpty = 1,
+    HexFileMissing = 2,
+    HexFileNotOpen = 3,
+    HexFileCorrupt = 4,
+};
+
+struct HexLoadResult {
+    std::uint8_t code = HexLoadOk;
+    // For HexFileCorrupt: the 1-based line that was refused; 0 when the end
+    // record is missing.
+    int line = 0;
+};
+
+// Loads the file at path; on success replaces image (its base is kept).
+HexLoadResult LoadHexImage(const QString& path, FirmwareImage& image);
+
+// The same for HEX text held in memory (the whole file); LoadHexImage reads
+// the file and hands its text to this one parser.
+HexLoadResult ParseHexImage(QByteArrayView text, FirmwareImage& image);
+
+// The line of the firmware page that reports a load: the size and CRC on success.
+QString HexLoadText(const HexLoadResult& result, const FirmwareImage& image);
+
+} // namespace kalv::download

@@ -1,0 +1,22 @@
+// pKALV_2730: monitoring and setting program of the KALV-2730C controller.
+#include "monitor/main/main_form.h"
+#include "platform/date_routines.h"
+#include "platform/display.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (!kalv::displayAvailable()) {
+        kalv::reportNoDisplay("pKALV_2730", "main window");
+        return EXIT_FAILURE;
+    }
+    QApplication app(argc, argv);
+    kalv::SystemClock clock;
+    // The session outlives the main form and the dialogs, which hold it.
+    kalv::monitor::MonitorSession session(clock);
+    kalv::monitor::TMain_Form Main_Form(session);
+    Main_Form.createStartupForms();
+    Main_Form.showNormal();
+    return app.exec();
+}

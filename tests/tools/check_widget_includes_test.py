@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""The widget-include check on a small tree of its own: every way a widget
+header gets in is reported with its chain, and nothing else is."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                     "check-widget-includes")
+
+TREE = {
+    "qt/QtWidgets/QLabel": "",
+    "qt/QtGui/QColor": "",
+    "src/clean.h": '#include <QString>\n#include "src/cycle_a.h"\n',
+    "src/cycle_a.h": '#include "src/cycle_b.h"\n',
+    "src/cycle_b.h": '#include "cycle_a.h"\n#include <vector>\n',
+    "src/clean.cpp": '#include "src/clean.h"\n#include <string>\n',
+    "src/label.h": "#include <QLabel>\n",
+    "src/module_path.cpp": "#  include <QtWidgets/QWidget>\n",
+    "src/gui.cpp": "#include <QColor>\n",
+    "src/form.cpp": '#include "ui_form.h"\n',
+    "src/through.cpp": '#include "src/clean.h"\n#include "src/middle.h"\n',
+    "src/middle.h": '#include "label.h"\n',
+    "src/form.ui": "<ui/>\n",
+    "view/ok_in_view.h": "#include <QLabel>\n",  # not on the list: not checked
+}
+
+LISTED = ["src/clean.h", "src/clean.cpp", "src/cycle_a.h", "src/label.h", "src/module_path.cpp",
+          "src/gui.cpp", "src/form.cpp", "src/through.cpp", "src/form.ui"]
+
+
+class CheckWidgetIncludes(unittest.TestCase):
+    def run_check(self, listed):
+        with tempfile.TemporaryDirectory() as root:
+            for name, text in TREE.items():
+                path = os.path.join(root, name)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+            list_file = os.path.join(root, "list.txt")
+            with open(list_file, "w", encoding="utf-8") as f:
+                f.write("".join(os.path.join(root, name) + "\n" for name in listed))
+            result = subprocess.run(
+                [sys.executable, CHECK, "--root", root, "--forbid",
+                 os.path.join(root, "qt/QtWidgets"), os.path.join(root, "qt/QtGui"), "--",
+                 list_file], capture_output=True, text=True)
+        return result.returncode, result.stdout.splitlines()
+
+    def test_reports_each_way_in_with_its_chain(self):
+        code, lines = self.run_check(LISTED)
+        self.assertEqual(code, 1)
+        self.assertEqual(sorted(lines[:-1]), sorted([
+            "src/label.h: includes QLabel",
+            "src/module_path.cpp: includes QtWidgets/QWidget",
+            "src/gui.cpp: includes QColor",
+            "src/form.cpp: includes ui_form.h",
+            "src/through.cpp: includes src/middle.h -> src/label.h -> QLabel",
+            "src/form.ui: a widget-free unit has a form file",
+        ]))
+
+    def test_passes_a_clean_tree_with_an_include_cycle(self):
+        code, lines = self.run_check(["src/clean.h", "src/clean.cpp", "src/cycle_a.h"])
+        self.assertEqual(code, 0, lines)
+
+
+if __name__ == "__main__":
+    unittest.main()
