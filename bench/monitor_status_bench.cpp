@@ -26,8 +26,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -112,7 +114,8 @@ std::optional<LivePlan> takeLiveOption(int& argc, char** argv) {
             plan = LivePlan{};
         } else if (std::strncmp(arg, "--live=", 7) == 0) {
             plan = LivePlan{};
-            plan->streaming = std::chrono::milliseconds(std::max(1, int(1000 * atof(arg + 7))));
+            plan->streaming =
+                std::chrono::milliseconds(std::max(1, int(1000 * std::atof(arg + 7))));
         } else {
             argv[kept++] = argv[i];
         }
