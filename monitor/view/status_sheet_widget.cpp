@@ -110,13 +110,15 @@ void StatusSheetWidget::fixClockPanels() {
 // the measurements lay nothing out again when they change.
 void StatusSheetWidget::fixMeasurementPanels() {
     const PanelTexts panels = measurementPanels(sheet_);
+    measurementsFixed_ = true;
+    if (panels.empty())
+        return;
     for (const auto& [name, texts] : panels)
         releaseFixedSize(findChild<QLabel*>(name));
     layOutNow(this);
     for (const auto& [name, texts] : panels)
         if (auto* panel = findChild<QLabel*>(name))
             fixToWidestText(panel, texts, panel->size());
-    measurementsFixed_ = true;
 }
 
 } // namespace kalv::monitor
