@@ -103,7 +103,7 @@ TEST_F(SignalLampTest, TrafficLightsTheLampAndItGoesDarkByItsOwnPaint) {
     emit port.txChar(1);
     EXPECT_TRUE(signal.isLit());
     EXPECT_EQ(centre(lamp), kYellow);
-    ASSERT_TRUE(waitFor([&] { return !signal.isLit(); }, 1000));
+    ASSERT_TRUE(waitFor([&] { return !signal.isLit(); }));
     EXPECT_EQ(centre(lamp), kOlive);
     // Besides the two grabs, the lamp repainted itself at least once (a
     // lighting and a darkening that fall into one pass are painted together),
