@@ -22,15 +22,19 @@ TEST(HistoryExport, FileNameIsHourAndMinute) {
     EXPECT_EQ(historyWorkbookName(QTime(0, 0)), "KALV(0000).xlsx");
 }
 
+// A path below a regular file is a folder that nobody can write, root included.
+QString folderBelowAFile(const QTemporaryDir& dir) {
+    QFile blocker(dir.filePath("a file"));
+    EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+    return dir.filePath("a file/bin");
+}
+
 TEST(HistoryExport, FolderIsSettingThenWritableProgramFolderThenHome) {
-    QTemporaryDir program, home;
+    QTemporaryDir program, home, other;
     EXPECT_EQ(historyExportFolder(home.path(), program.path(), "/nowhere"), home.path());
     EXPECT_EQ(historyExportFolder("", program.path(), home.path()), program.path());
-    QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(program.path()).isWritable()) // as root every folder is writable
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_EQ(historyExportFolder(" ", program.path(), home.path()), home.path());
-    QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(historyExportFolder(" ", folderBelowAFile(other), home.path()), home.path());
+    EXPECT_EQ(historyExportFolder("", other.filePath("no such folder"), home.path()), home.path());
 }
 
 TEST(HistoryExport, CellsTypedByColumnOrKeptAsText) {
@@ -208,9 +212,6 @@ TEST(HistoryExport, RefusedSaveNamesThePathAndLeavesNothing) {
     HistoryGrid grid;
     fillGrid(grid, 2);
     QTemporaryDir dir;
-    const QString folder = dir.filePath("read only");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     const QString missing = dir.filePath("no such folder/KALV(1405).xlsx");
     const auto noFolder = writeHistoryWorkbook(grid, 2, missing);
     ASSERT_TRUE(noFolder);
@@ -223,14 +224,13 @@ TEST(HistoryExport, RefusedSaveNamesThePathAndLeavesNothing) {
     ASSERT_TRUE(inTheWay);
     EXPECT_TRUE(inTheWay->contains(taken)) << inTheWay->toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
-    if (QFileInfo(folder).isWritable())
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    const QString path = folder + "/KALV(1405).xlsx";
+    // A folder that cannot be written, for root too.
+    QTemporaryDir blocked;
+    const QString path = folderBelowAFile(blocked) + "/KALV(1405).xlsx";
     const auto refused = writeHistoryWorkbook(grid, 2, path);
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->contains(path)) << refused->toStdString();
-    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QDir(blocked.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a file"});
 }
 
 } // namespace
