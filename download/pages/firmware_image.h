@@ -14,13 +14,18 @@ constexpr std::uint32_t kImageBase = 0x4000;
 // Image lengths are rounded up to a multiple of this, with 0xFF.
 constexpr std::uint32_t kImageAlignment = 8;
 
+// The image globals g_ImageBuffer, g_dwImageBase, g_dwImageSize and
+// g_wImageCrc are the members of one image, held by the firmware page.
 struct FirmwareImage {
-    // Byte i is flash address dwImageBase + i; 0xFF where the file gives no data.
+    // g_ImageBuffer: byte i is flash address dwImageBase + i; 0xFF where the
+    // file gives no data.
     std::vector<std::uint8_t> ImageBuffer = std::vector<std::uint8_t>(kImageBufferSize, 0xFF);
+    // g_dwImageBase: flash address of buffer byte 0.
     std::uint32_t dwImageBase = kImageBase;
-    // From the base to the end of the highest data, a multiple of 8; 0: nothing loaded.
+    // g_dwImageSize: from the base to the end of the highest data, a multiple
+    // of 8; 0: nothing loaded.
     std::uint32_t dwImageSize = 0;
-    // CRC-16 of the first dwImageSize buffer bytes.
+    // g_wImageCrc: CRC-16 of the first dwImageSize buffer bytes.
     std::uint16_t wImageCrc = 0xFFFF;
 
     bool empty() const { return dwImageSize == 0; }

@@ -1,30 +1,33 @@
 #include "download/pages/firmware_page.h"
 
 #include "download/link/link_choice.h"
+#include "download/pages/image_base_choices.h"
 
 namespace kalv::download {
 
 FirmwarePageStates FirmwareControlsFor(int busyState, bool workerRunning, bool lanMode,
-                                       bool bootRequestChecked) {
+                                       bool bootRequestChecked, std::uint32_t imageBase) {
     FirmwarePageStates s;
     switch (busyState) {
-    case BusyIdle:
+    case BusyIdle: {
         s.progress = true;
         if (workerRunning)
             return s; // stopping: wait for the worker's end
         s.fileControls = true;
         s.start = true;
-        s.radioApplication = true;
-        s.radioBootRequest = !lanMode;
-        if (lanMode) {
-            s.checkApplication = true;
-            s.checkBootRequest = false;
-            bootRequestChecked = false;
-        }
-        s.startCaption = bootRequestChecked ? QStringLiteral("Wait for Firmware Request")
-                                            : QStringLiteral("START");
+        const ImageBaseChoices choices = ImageBaseChoicesFor(imageBase);
+        const ModeRadioStates& modes = IdleModeRadios(choices, lanMode);
+        s.radioBootRequest = modes.bootRequestEnabled;
+        s.radioApplication = modes.applicationEnabled;
+        s.checkBootRequest = modes.checkBootRequest;
+        s.checkApplication = modes.checkApplication;
+        s.bootRequestMode = modes.checkBootRequest.value_or(bootRequestChecked);
+        s.startCaption = *s.bootRequestMode && choices.waitForRequestCaption
+                             ? QStringLiteral("Wait for Firmware Request")
+                             : QStringLiteral("START");
         s.stopCaption = QStringLiteral("STOP");
         return s;
+    }
     case BusyBootRequest:
     case BusyApplication:
         s.stop = true;

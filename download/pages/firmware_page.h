@@ -20,12 +20,16 @@ struct FirmwarePageStates {
     // Captions, set in the idle state only.
     std::optional<QString> startCaption;
     std::optional<QString> stopCaption;
+    // The boot-loader-request radio's check as the idle state leaves it; the
+    // page keeps it as its boot-request mode.
+    std::optional<bool> bootRequestMode;
 };
 
 // States for the busy state, whether this page's worker still runs (after
-// STOP until it has ended: the stopping state), the link and the mode radio.
+// STOP until it has ended: the stopping state), the link, the mode radio and
+// the image base (whose idle mode radios the page offers).
 FirmwarePageStates FirmwareControlsFor(int busyState, bool workerRunning, bool lanMode,
-                                       bool bootRequestChecked);
+                                       bool bootRequestChecked, std::uint32_t imageBase);
 
 enum class StartAction {
     Ignore,    // the page's previous worker still runs

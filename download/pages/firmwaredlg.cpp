@@ -10,16 +10,12 @@
 
 namespace kalv::download {
 
-namespace {
-const char* const kHexFileFilter = "Intel HEX File (*.hex)";
-} // namespace
-
 CFirmwareDlg::CFirmwareDlg(QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::CFirmwareDlg>()) {
     ui_->setupUi(this);
     chooseFile_ = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QString::fromLatin1(kHexFileFilter));
+                                            DialogFileFilter(fileFilter_));
     };
     connect(ui_->radioBootRequest, &QRadioButton::clicked, this,
             &CFirmwareDlg::OnBnClickedModeBootRequest);
@@ -80,7 +76,7 @@ void CFirmwareDlg::InitControls() {
 
 void CFirmwareDlg::UpdateControls() {
     const auto s = FirmwareControlsFor(g_nBusyState, side_.threadBusy(), g_bLanMode,
-                                       ui_->radioBootRequest->isChecked());
+                                       ui_->radioBootRequest->isChecked(), image_->dwImageBase);
     setFileControlsEnabled(s.fileControls);
     ui_->radioBootRequest->setEnabled(s.radioBootRequest);
     ui_->radioApplication->setEnabled(s.radioApplication);
@@ -96,27 +92,62 @@ void CFirmwareDlg::UpdateControls() {
         ui_->btnStart->setText(*s.startCaption);
     if (s.stopCaption)
         ui_->btnStop->setText(*s.stopCaption);
+    if (s.bootRequestMode)
+        bootRequestMode_ = *s.bootRequestMode;
+}
+
+void CFirmwareDlg::setImageBase(std::uint32_t base) {
+    auto empty = std::make_shared<FirmwareImage>();
+    empty->dwImageBase = base;
+    image_ = std::move(empty);
+}
+
+void CFirmwareDlg::loadFresh(const std::function<bool(FirmwareImage&)>& load) {
+    // A refused file leaves the current image in place.
+    auto loaded = std::make_shared<FirmwareImage>();
+    loaded->dwImageBase = image_->dwImageBase;
+    if (load(*loaded))
+        image_ = std::move(loaded);
 }
 
 void CFirmwareDlg::LoadHexFileAndShow() {
-    // Loads into a fresh image: a refused file leaves the current one in place.
-    auto loaded = std::make_shared<FirmwareImage>();
-    loaded->dwImageBase = image_->dwImageBase;
-    const HexLoadResult result = LoadHexImage(ui_->editFilePath->text(), *loaded);
-    if (result.code == HexLoadOk)
-        image_ = std::move(loaded);
+    HexLoadResult result;
+    loadFresh([&](FirmwareImage& image) {
+        result = LoadHexImage(ui_->editFilePath->text(), image);
+        return result.code == HexLoadOk;
+    });
     ui_->lblFileMessage->setText(HexLoadText(result, *image_));
 }
 
+void CFirmwareDlg::LoadBinFileAndShow() {
+    std::uint8_t code = BinLoadOk;
+    loadFresh([&](FirmwareImage& image) {
+        code = LoadBinImage(ui_->editFilePath->text(), image);
+        return code == BinLoadOk;
+    });
+    ui_->lblFileMessage->setText(BinLoadText(code, *image_));
+}
+
+void CFirmwareDlg::loadWithLoaderOf(const ImageBaseChoices& choices) {
+    if (choices.binaryFile)
+        LoadBinFileAndShow();
+    else
+        LoadHexFileAndShow();
+}
+
 void CFirmwareDlg::OnBnClickedBrowse() {
+    const ImageBaseChoices choices = ImageBaseChoicesFor(image_->dwImageBase);
+    fileFilter_ = QString::fromLatin1(choices.fileFilter);
     const QString path = chooseFile_ ? chooseFile_() : QString();
     if (!path.isEmpty()) {
         ui_->editFilePath->setText(path);
-        LoadHexFileAndShow();
+        loadWithLoaderOf(choices);
         setFileControlsEnabled(true);
         ui_->btnStart->setEnabled(true);
         ui_->btnStop->setEnabled(false);
-        ui_->radioApplication->setChecked(true);
+        QRadioButton* loadedMode =
+            choices.bootRequestAfterLoad ? ui_->radioBootRequest : ui_->radioApplication;
+        loadedMode->setChecked(true);
         ui_->progressDownload->setEnabled(true);
         ui_->lblStatus->setEnabled(true);
     }
@@ -124,7 +155,7 @@ void CFirmwareDlg::OnBnClickedBrowse() {
 }
 
 void CFirmwareDlg::OnBnClickedReload() {
-    LoadHexFileAndShow();
+    loadWithLoaderOf(ImageBaseChoicesFor(image_->dwImageBase));
 }
 
 void CFirmwareDlg::OnBnClickedModeBootRequest() {

@@ -3,7 +3,6 @@
 #include "download/link/byte_helpers.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <array>
 #include <cstring>
 
@@ -150,13 +149,9 @@ HexLoadResult ParseHexImage(QByteArrayView text, FirmwareImage& image) {
 }
 
 HexLoadResult LoadHexImage(const QString& path, FirmwareImage& image) {
-    if (path.isEmpty())
-        return {HexPathEmpty, 0};
-    if (!QFileInfo::exists(path))
-        return {HexFileMissing, 0};
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        return {HexFileNotOpen, 0};
+    QFile file;
+    if (const std::uint8_t code = OpenImageFile(path, file); code != ImageLoadOk)
+        return {code, 0};
     // The file goes through the same parser as HEX text held in memory.
     if (file.size() > 0) {
         if (const uchar* mapped = file.map(0, file.size()))
@@ -170,23 +165,17 @@ HexLoadResult LoadHexImage(const QString& path, FirmwareImage& image) {
 }
 
 QString HexLoadText(const HexLoadResult& result, const FirmwareImage& image) {
-    switch (result.code) {
-    case HexLoadOk:
-        return QString::asprintf("HEX File load is ok!!.[Size : 0x%06X, %d Byte][CRC : 0x%04X]",
-                                 unsigned(image.dwImageSize), int(image.dwImageSize),
-                                 unsigned(image.wImageCrc));
-    case HexPathEmpty:
-        return QStringLiteral("[ ERROR ] : HEX file directory is Wrong.");
-    case HexFileMissing:
-        return QStringLiteral("[ ERROR ] : HEX file does not exist .");
-    case HexFileNotOpen:
-        return QStringLiteral("[ ERROR ] : HEX file is not open.");
-    case HexFileCorrupt:
-        if (result.line == 0)
-            return QStringLiteral("[ ERROR ] : HEX file is corrupt (no end record).");
-        return QStringLiteral("[ ERROR ] : HEX file is corrupt (line %1).").arg(result.line);
-    }
-    return {};
+    static constexpr ImageLoadTexts kTexts{
+        "HEX File load is ok!!.[Size : 0x%06X, %d Byte][CRC : 0x%04X]",
+        "[ ERROR ] : HEX file directory is Wrong.",
+        "[ ERROR ] : HEX file does not exist .",
+        "[ ERROR ] : HEX file is not open.",
+    };
+    if (result.code != HexFileCorrupt)
+        return ImageLoadText(result.code, kTexts, image);
+    if (result.line == 0)
+        return QStringLiteral("[ ERROR ] : HEX file is corrupt (no end record).");
+    return QStringLiteral("[ ERROR ] : HEX file is corrupt (line %1).").arg(result.line);
 }
 
 } // namespace kalv::download

@@ -11,6 +11,7 @@
 // or reaches past the 512 KB window refuses the file. A refused file leaves
 // the caller's image untouched.
 #include "download/pages/firmware_image.h"
+#include "download/pages/image_file.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -18,11 +19,12 @@
 
 namespace kalv::download {
 
+// Codes 0 to 3 are those of every image file (ImageLoadCode).
 enum HexLoadCode : std::uint8_t {
-    HexLoadOk = 0,
-    HexPathEmpty = 1,
-    HexFileMissing = 2,
-    HexFileNotOpen = 3,
+    HexLoadOk = ImageLoadOk,
+    HexPathEmpty = ImagePathEmpty,
+    HexFileMissing = ImageFileMissing,
+    HexFileNotOpen = ImageFileNotOpen,
     HexFileCorrupt = 4,
 };
 
