@@ -1,11 +1,14 @@
 #pragma once
-// The download tool's network link: a TCP client to port 2000 of the device.
+// The download tool's network link: a TCP client to port 2000 of the device,
+// with a server mode and a datagram mode that nothing in the program opens.
 //
 // The connect is non-blocking; the worker waits for it with PumpMessage, which
-// stands where the worker pumped its socket notifications: it completes a
-// pending connect and notices a reset. Receives never block. Sends go out
-// whole, without SIGPIPE, and Nagle's delay is off so that a record is not held
-// back waiting for the acknowledgement of the one before.
+// stands where the worker pumped its socket notifications: it delivers OnConnect
+// for a pending connect, OnAccept for a pending connection on the listening
+// socket and OnClose for a reset. Receives never block. Sends go out whole,
+// without SIGPIPE, and Nagle's delay is off so that a record is not held back
+// waiting for the acknowledgement of the one before.
+#include <cstddef>
 #include <cstdint>
 
 namespace kalv::download {
@@ -14,51 +17,79 @@ constexpr int LAN_PORT = 2000;
 
 // One packet: the data of one receive, or the batch of one drain.
 struct SLanData {
-    std::uint32_t dwAddress = 0; // IPv4 address, host byte order (datagram modes only)
-    std::uint16_t wPort = 0;     // port, host byte order (datagram modes only)
+    std::uint32_t dwAddress = 0; // IPv4 address, host byte order (datagram mode only)
+    std::uint16_t wPort = 0;     // port, host byte order (datagram mode only)
     std::uint8_t byData[4096] = {};
     int nLength = 0; // valid bytes in byData; after a receive, the receive result
 };
 
 class CLANManager {
 public:
+    // Values of m_byMode.
+    static constexpr std::uint8_t kServer = 0;   // data over the accepted connection
+    static constexpr std::uint8_t kClient = 1;   // data over the object's own socket
+    static constexpr std::uint8_t kDatagram = 2; // datagrams over the object's own socket
+
     CLANManager() = default;
     ~CLANManager();
     CLANManager(const CLANManager&) = delete;
     CLANManager& operator=(const CLANManager&) = delete;
 
+    // Every Open refuses (false, nothing changes) while connected; otherwise it
+    // closes what is open first, and fails when no socket can be made.
+
     // Starts a connection to ip (host byte order) and port. True when it is under
-    // way or made; false when connected already (nothing changes), when no socket
-    // can be made or the connect is refused at once.
+    // way or made; false when the connect is refused at once.
     bool OpenClient(std::uint32_t ip, int port);
-    // Closes the socket (sending direction shut down first); not connected after.
+    // Listens on port (backlog 5) of localIp (host byte order; 0: every local
+    // address). One connection is accepted at a time; the others wait.
+    bool OpenServer(int port, std::uint32_t localIp = 0);
+    // Opens a datagram socket on port of localIp (as for OpenServer).
+    bool OpenUdp(int port, std::uint32_t localIp = 0);
+    // Closes the accepted socket, then the object's own (each with its sending
+    // direction shut down first); not connected after.
     void CloseAll();
     bool IsConnected() const { return m_bConnected; }
     // True once a connection that was made has been closed by the peer or reset.
     bool IsLost() const { return m_bLost; }
+    std::uint8_t mode() const { return m_byMode; }
 
-    // Sends all nLength bytes of byData; false on a send error, on a closed
-    // socket or when the peer takes nothing for 2 s.
+    // Client and server: sends all nLength bytes of byData; false on a send
+    // error, when not connected or when the peer takes nothing for 2 s.
+    // Datagram: sends byData as one datagram to dwAddress:wPort. An nLength of
+    // 0 or less sends nothing and is true; more than 4096 sends 4096 bytes.
     bool SendData(const SLanData* packet);
-    // One non-blocking receive of up to 4096 bytes. False with no data, after an
-    // orderly close (then not connected) and after an error (then closed).
+    // One non-blocking receive of up to 4096 bytes (a longer datagram is cut
+    // short). False with no data, after an orderly close (then not connected) and
+    // after an error (then closed). A datagram's sender goes to dwAddress, wPort.
     bool ReceiveData(SLanData* packet);
 
-    // Waits at most timeoutMs for the socket to report: completes a pending
-    // connect and notices a closed or reset connection. With nothing to watch
-    // (a failed connect, a closed socket) it waits the whole timeoutMs.
+    // Waits at most timeoutMs for the socket to report and delivers at most one
+    // notification. With nothing to watch (a failed connect, a closed socket, a
+    // datagram socket) it waits the whole timeoutMs.
     void PumpMessage(int timeoutMs);
     // Waits at most timeoutMs for received bytes (or a close); true when there is
     // something to receive.
     bool WaitReadable(int timeoutMs);
 
+    // Notifications, delivered by PumpMessage; an error code of 0 means success.
+    void OnConnect(int nErrorCode);
+    void OnClose(int nErrorCode);
+    // Accepts a pending connection into m_AcceptSocket unless connected already.
+    void OnAccept(int nErrorCode);
+
     int socketHandle() const { return m_socket; }
 
 private:
-    void noteConnectResult();
-    void markLost();
+    bool createSocket(int type);
+    bool createBound(int type, int port, std::uint32_t localIp);
+    // The socket that data goes over in this mode; -1 when there is none.
+    int dataSocket() const;
+    bool sendWhole(int fd, const std::uint8_t* data, std::size_t count);
 
-    int m_socket = -1;
+    int m_socket = -1;       // the object's own socket
+    int m_AcceptSocket = -1; // the connection accepted in server mode
+    std::uint8_t m_byMode = kServer;
     bool m_bConnected = false;
     bool m_bConnecting = false;
     bool m_bLost = false;

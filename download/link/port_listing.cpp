@@ -62,7 +62,7 @@ BuildPortList(const std::vector<FoundPort>& found,
     return list;
 }
 
-std::vector<SSerInfo> EnumerateComPorts() {
+std::vector<FoundPort> ListComPortsSetupApi() {
     std::vector<FoundPort> found;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString name = info.portName();
@@ -70,7 +70,12 @@ std::vector<SSerInfo> EnumerateComPorts() {
                          name.startsWith(QLatin1String("ttyACM"));
         found.push_back({info.systemLocation(), name, info.description(), usb});
     }
-    return BuildPortList(found, [](const QString& path) { return comNameForDevice(path); });
+    return found;
+}
+
+std::vector<SSerInfo> EnumerateComPorts() {
+    return BuildPortList(ListComPortsSetupApi(),
+                         [](const QString& path) { return comNameForDevice(path); });
 }
 
 } // namespace kalv::download

@@ -41,7 +41,15 @@ std::vector<SSerInfo>
 BuildPortList(const std::vector<FoundPort>& found,
               const std::function<std::optional<QString>(const QString&)>& comNameFor);
 
-// The list of this PC's ports (QSerialPortInfo and the COM-name map).
+// The present serial devices with their descriptions (QSerialPortInfo): the
+// listing method the program uses, so no choice of method (g_nPortEnumMethod)
+// is kept. The other two methods, the registry scan (ListComPortsEnumKey with
+// ScanEnumPortKey) and the numbered list COM1..COM128 (ListComPortsNumbered),
+// are not built: they need the Windows registry and Windows port names, and
+// nothing would choose them.
+std::vector<FoundPort> ListComPortsSetupApi();
+
+// The list of this PC's ports (ListComPortsSetupApi and the COM-name map).
 std::vector<SSerInfo> EnumerateComPorts();
 
 } // namespace kalv::download

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace kalv::download;
 
@@ -27,7 +29,8 @@ int freePort() {
     return probe.port();
 }
 
-bool pumpUntil(CLANManager& lan, bool (*cond)(CLANManager&), int timeoutMs = 2000) {
+template <typename Condition>
+bool pumpUntil(CLANManager& lan, Condition cond, int timeoutMs = 2000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!cond(lan)) {
         if (std::chrono::steady_clock::now() >= end)
@@ -56,6 +59,103 @@ std::string receiveAll(CLANManager& lan, std::size_t count) {
 void fill(SLanData& packet, const std::string& bytes) {
     std::memcpy(packet.byData, bytes.data(), bytes.size());
     packet.nLength = int(bytes.size());
+}
+
+std::string bytesOf(const SLanData& packet) {
+    return std::string(reinterpret_cast<const char*>(packet.byData), std::size_t(packet.nLength));
+}
+
+sockaddr_in loopbackAddress(int port) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(std::uint16_t(port));
+    addr.sin_addr.s_addr = htonl(kLoopback);
+    return addr;
+}
+
+int localPort(int fd) {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    return ntohs(addr.sin_port);
+}
+
+// What arrives on fd within timeoutMs, up to count bytes (one datagram at most
+// on a datagram socket).
+std::string readUpTo(int fd, std::size_t count, int timeoutMs = 2000) {
+    std::string out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char buf[65536];
+    while (out.size() < count && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            continue;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        out.append(buf, std::size_t(n));
+    }
+    return out;
+}
+
+// A blocking peer socket on the loopback address: a TCP client of port, or a
+// datagram socket of its own.
+class Peer {
+public:
+    static Peer tcpClientOf(int port) {
+        Peer peer(SOCK_STREAM);
+        const sockaddr_in addr = loopbackAddress(port);
+        peer.connected_ =
+            ::connect(peer.fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+        return peer;
+    }
+    static Peer datagram() {
+        Peer peer(SOCK_DGRAM);
+        const sockaddr_in addr = loopbackAddress(0);
+        ::bind(peer.fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+        return peer;
+    }
+    Peer(Peer&& other) noexcept : fd_(std::exchange(other.fd_, -1)), connected_(other.connected_) {}
+    ~Peer() { close(); }
+
+    bool connected() const { return connected_; }
+    int port() const { return localPort(fd_); }
+    void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    void sendTo(int port, const std::string& bytes) {
+        const sockaddr_in addr = loopbackAddress(port);
+        ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&addr),
+                 sizeof addr);
+    }
+    std::string receive(std::size_t count, int timeoutMs = 2000) {
+        return readUpTo(fd_, count, timeoutMs);
+    }
+    // True once the other end has closed the connection.
+    bool closedByOtherEnd(int timeoutMs = 2000) {
+        pollfd p{fd_, POLLIN, 0};
+        char byte;
+        return ::poll(&p, 1, timeoutMs) > 0 && ::recv(fd_, &byte, 1, 0) == 0;
+    }
+    void close() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    explicit Peer(int type) : fd_(::socket(AF_INET, type | SOCK_CLOEXEC, 0)) {}
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+// Waits for one datagram (or anything) that ReceiveData reports.
+bool receiveOne(CLANManager& lan, SLanData& packet) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        lan.WaitReadable(10);
+        if (lan.ReceiveData(&packet))
+            return true;
+    }
+    return false;
 }
 
 struct LanConnected : ::testing::Test {
@@ -165,9 +265,191 @@ TEST(LanManager, ConnectToSilentPortNeverConnects) {
 
 TEST(LanManager, ClosedObjectIsHarmless) {
     CLANManager lan;
+    EXPECT_EQ(lan.mode(), CLANManager::kServer) << "server mode, listening on nothing";
+    SLanData packet;
+    EXPECT_FALSE(lan.SendData(&packet));
+    EXPECT_FALSE(lan.ReceiveData(&packet));
+    lan.OnAccept(0);
+    EXPECT_FALSE(lan.IsConnected());
     lan.CloseAll();
     lan.PumpMessage(0);
     EXPECT_FALSE(lan.WaitReadable(0));
     EXPECT_FALSE(lan.ReceiveData(nullptr));
     EXPECT_FALSE(lan.IsConnected());
+}
+
+namespace {
+
+struct LanServer : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(lan.OpenServer(0, kLoopback));
+        port = localPort(lan.socketHandle());
+    }
+    void TearDown() override { lan.CloseAll(); }
+    CLANManager lan;
+    int port = 0;
+};
+
+} // namespace
+
+TEST_F(LanServer, AcceptsAConnectionWhenPumpedAndExchangesBytes) {
+    EXPECT_EQ(lan.mode(), CLANManager::kServer);
+    Peer peer = Peer::tcpClientOf(port);
+    ASSERT_TRUE(peer.connected());
+    EXPECT_FALSE(lan.IsConnected()) << "accepted only when the notification is pumped";
+    lan.OnAccept(ECONNABORTED);
+    EXPECT_FALSE(lan.IsConnected()) << "an accept notification with an error accepts nothing";
+    ASSERT_TRUE(pumpUntil(lan, connected));
+
+    SLanData packet;
+    EXPECT_FALSE(lan.ReceiveData(&packet)) << "nothing pending yet";
+    peer.send(":0113EC\r\n");
+    EXPECT_EQ(receiveAll(lan, 9), ":0113EC\r\n");
+    fill(packet, ":01A356\r\n");
+    EXPECT_TRUE(lan.SendData(&packet));
+    EXPECT_EQ(peer.receive(9), ":01A356\r\n");
+}
+
+TEST_F(LanServer, ASecondConnectionWaitsInTheBacklogUntilTheFirstEnds) {
+    Peer first = Peer::tcpClientOf(port);
+    ASSERT_TRUE(pumpUntil(lan, connected));
+    Peer second = Peer::tcpClientOf(port);
+    ASSERT_TRUE(second.connected()) << "taken into the backlog";
+    second.send("two");
+    for (int i = 0; i < 10; ++i)
+        lan.PumpMessage(10);
+
+    first.send("one");
+    EXPECT_EQ(receiveAll(lan, 3), "one") << "still the first connection";
+    SLanData packet;
+    fill(packet, "back");
+    EXPECT_TRUE(lan.SendData(&packet));
+    EXPECT_EQ(first.receive(4), "back");
+    EXPECT_EQ(second.receive(1, 100), "");
+
+    first.close();
+    ASSERT_TRUE(pumpUntil(lan, [](CLANManager& l) {
+        SLanData ignored;
+        l.ReceiveData(&ignored);
+        return !l.IsConnected();
+    }));
+    ASSERT_TRUE(pumpUntil(lan, connected)) << "the waiting connection is accepted";
+    EXPECT_EQ(receiveAll(lan, 3), "two");
+    fill(packet, "hello");
+    EXPECT_TRUE(lan.SendData(&packet));
+    EXPECT_EQ(second.receive(5), "hello");
+}
+
+TEST_F(LanServer, CloseAllEndsTheConnectionAndTheListening) {
+    Peer peer = Peer::tcpClientOf(port);
+    ASSERT_TRUE(pumpUntil(lan, connected));
+    lan.CloseAll();
+    EXPECT_FALSE(lan.IsConnected());
+    EXPECT_TRUE(peer.closedByOtherEnd());
+    EXPECT_FALSE(Peer::tcpClientOf(port).connected()) << "nothing listens any more";
+    SLanData packet;
+    fill(packet, "x");
+    EXPECT_FALSE(lan.SendData(&packet));
+}
+
+namespace {
+
+// A server object and a client object connected to each other.
+struct LanPair : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(server.OpenServer(0, kLoopback));
+        ASSERT_TRUE(client.OpenClient(kLoopback, localPort(server.socketHandle())));
+        ASSERT_TRUE(pumpUntil(server, [&](CLANManager&) {
+            client.PumpMessage(1);
+            return server.IsConnected() && client.IsConnected();
+        }));
+    }
+    void TearDown() override {
+        client.CloseAll();
+        server.CloseAll();
+    }
+    CLANManager server;
+    CLANManager client;
+};
+
+} // namespace
+
+TEST_F(LanPair, EveryOpenIsRefusedWhileConnectedAndKeepsTheConnection) {
+    const int silentPort = freePort();
+    const struct {
+        const char* name;
+        std::function<bool(CLANManager&)> open;
+    } opens[] = {
+        {"OpenClient", [&](CLANManager& l) { return l.OpenClient(kLoopback, silentPort); }},
+        {"OpenServer", [](CLANManager& l) { return l.OpenServer(0, kLoopback); }},
+        {"OpenUdp", [](CLANManager& l) { return l.OpenUdp(0, kLoopback); }},
+    };
+    for (CLANManager* lan : {&server, &client}) {
+        const auto mode = lan->mode();
+        for (const auto& o : opens) {
+            SCOPED_TRACE(std::string(o.name) +
+                         (lan == &server ? " on the server" : " on the client"));
+            EXPECT_FALSE(o.open(*lan));
+            EXPECT_TRUE(lan->IsConnected());
+            EXPECT_EQ(lan->mode(), mode);
+        }
+    }
+    EXPECT_EQ(server.mode(), CLANManager::kServer);
+    EXPECT_EQ(client.mode(), CLANManager::kClient);
+
+    SLanData packet;
+    fill(packet, "up");
+    EXPECT_TRUE(client.SendData(&packet));
+    EXPECT_EQ(receiveAll(server, 2), "up");
+    fill(packet, "down");
+    EXPECT_TRUE(server.SendData(&packet));
+    EXPECT_EQ(receiveAll(client, 4), "down");
+}
+
+TEST(LanDatagram, ReceivesWithItsSenderAndAnswersIt) {
+    CLANManager lan;
+    ASSERT_TRUE(lan.OpenUdp(0, kLoopback));
+    EXPECT_EQ(lan.mode(), CLANManager::kDatagram);
+    EXPECT_FALSE(lan.IsConnected());
+    Peer peer = Peer::datagram();
+    SLanData packet;
+    EXPECT_FALSE(lan.ReceiveData(&packet)) << "nothing pending yet";
+
+    peer.sendTo(localPort(lan.socketHandle()), "ping");
+    ASSERT_TRUE(receiveOne(lan, packet));
+    EXPECT_EQ(bytesOf(packet), "ping");
+    EXPECT_EQ(packet.dwAddress, kLoopback);
+    EXPECT_EQ(packet.wPort, peer.port());
+
+    fill(packet, "pong"); // the answer goes back to the sender the packet names
+    EXPECT_TRUE(lan.SendData(&packet));
+    EXPECT_EQ(peer.receive(4), "pong");
+
+    lan.CloseAll();
+    EXPECT_FALSE(lan.SendData(&packet));
+    EXPECT_FALSE(lan.ReceiveData(&packet));
+}
+
+TEST(LanDatagram, LengthsBeyondTheBufferAreCutToIt) {
+    CLANManager lan;
+    ASSERT_TRUE(lan.OpenUdp(0, kLoopback));
+    Peer peer = Peer::datagram();
+    std::string big(5000, 'a');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = char('a' + i % 26);
+    peer.sendTo(localPort(lan.socketHandle()), big);
+    peer.sendTo(localPort(lan.socketHandle()), "next");
+
+    SLanData packet;
+    ASSERT_TRUE(receiveOne(lan, packet));
+    EXPECT_EQ(packet.nLength, 4096);
+    EXPECT_TRUE(bytesOf(packet) == big.substr(0, 4096));
+    ASSERT_TRUE(receiveOne(lan, packet)) << "the rest of the long datagram is dropped";
+    EXPECT_EQ(bytesOf(packet), "next");
+
+    packet.nLength = 5000; // back to the sender of "next"
+    EXPECT_TRUE(lan.SendData(&packet));
+    EXPECT_EQ(peer.receive(4096).size(), 4096u) << "one datagram of the whole buffer";
+    packet.nLength = -1;
+    EXPECT_TRUE(lan.SendData(&packet)) << "nothing to send";
 }
