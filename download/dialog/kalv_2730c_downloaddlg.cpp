@@ -86,6 +86,8 @@ void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
         ui_->tabMain->addTab(m_AlarmPage, QStringLiteral("Alarm History"));
     }
     currentTab_ = 0;
+    // The pages' owner (SetOwnerDialog): every change of their busy state
+    // updates the link controls.
     connect(m_FirmwarePage, &CFirmwareDlg::busyStateChanged, this,
             &CKALV_2730C_DownloadDlg::UpdateLinkControls);
     connect(m_MonitorPage, &CParameterDlg::busyStateChanged, this,

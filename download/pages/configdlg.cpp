@@ -1,7 +1,6 @@
 #include "download/pages/configdlg.h"
 
 #include "download/link/ip_address_validator.h"
-#include "download/link/link_choice.h"
 #include "download/pages/config_controls.h"
 #include "download/pages/config_session.h"
 #include "ui_configdlg.h"
@@ -97,9 +96,7 @@ void CConfigDlg::StartSession(bool readMode) {
         return;
     m_bReadMode = readMode;
     side_.start([link = side_.link(), readMode](PageWorker& worker) {
-        ConfigSession session(readMode, LinkName(link),
-                              [&worker](const QString& name) { return worker.input(name); });
-        return int(RunSettingsSession(link, session, worker));
+        return ConfigThreadProc(link, readMode, worker);
     });
 }
 

@@ -85,13 +85,8 @@ void CParameterDlg::OnBnClickedReadStart() {
     const DeviceLink link = side_.link();
     setReadButtons(true);
     side_.setBusy(link.lan ? BusyMonitorLan : BusyMonitorSerial);
-    side_.start([&writes = writes_, link](PageWorker& w) {
-        RegisterPageInputs inputs{
-            [&w] { return EditsFrom([&w](const QString& name) { return w.input(name); }); },
-            [&writes] { return writes.takeWrite(); }};
-        RegisterMonitorSession session(LinkName(link), std::move(inputs));
-        return int(RunSettingsSession(link, session, w));
-    });
+    side_.start(
+        [&writes = writes_, link](PageWorker& w) { return MonitorThreadProc(link, writes, w); });
 }
 
 void CParameterDlg::OnBnClickedReadStop() {
