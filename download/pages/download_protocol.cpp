@@ -20,7 +20,6 @@ enum : std::uint8_t {
     FW_CMD_IMAGE_INFO = 0x16,
     FW_CMD_DATA = 0x17,
     FW_CMD_END = 0x18,
-    FW_CMD_STOP = 0x19,
     FW_CMD_REQUEST_ANSWER = 0xA2,
     FW_RSP_INFO = 0xA3,
     FW_RSP_IMAGE_INFO = 0xA6,

@@ -16,6 +16,7 @@
 // bounded: after a silence of resendMs the last unit is sent again (on TCP only
 // the info request), and after maxResends silent periods the download ends.
 #include "download/link/session_protocol.h"
+#include "download/pages/firmware_image.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,7 +32,7 @@ enum class LinkKind { Serial, Lan };
 
 // The worker's own copy of the image, taken at START.
 struct ImageCopy {
-    std::uint32_t base = 0x4000;     // g_dwImageBase: flash address of bytes[0]
+    std::uint32_t base = kImageBase; // g_dwImageBase: flash address of bytes[0]
     std::vector<std::uint8_t> bytes; // g_ImageBuffer from the base on; its size is g_dwImageSize
     std::uint16_t crc = 0xFFFF;      // g_wImageCrc
 };
@@ -42,6 +43,8 @@ struct DownloadTiming {
 };
 
 constexpr int FW_BLOCK_SIZE = 100;
+// The boot-loader's stop command; the page's STOP queues it too.
+constexpr std::uint8_t FW_CMD_STOP = 0x19;
 
 enum class DownloadOutcome {
     Running,

@@ -103,8 +103,7 @@ int DownloadThreadProc(const DownloadRequest& request, PageWorker& worker) {
 }
 
 void SendStopRequest(TxRing& ring) {
-    constexpr std::uint8_t kStopCommand = 0x19;
-    const std::uint8_t payload[] = {DEVICE_ADDRESS, kStopCommand};
+    const std::uint8_t payload[] = {DEVICE_ADDRESS, FW_CMD_STOP};
     ring.SendRecord(payload, sizeof payload);
 }
 
