@@ -6,7 +6,7 @@
 #include "download/pages/alarmdlg.h"
 #include "download/pages/configdlg.h"
 #include "download/pages/firmwaredlg.h"
-#include "download/pages/parameterdlg.h"
+#include "download/pages/register_page.h"
 #include "platform/settings.h"
 #include "ui_kalv_2730c_downloaddlg.h"
 

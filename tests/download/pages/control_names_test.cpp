@@ -132,7 +132,7 @@ TEST(DownloadControlNames, EveryNameTheConfigurationPageShowsOrReadsIsInItsUi) {
 }
 
 TEST(DownloadControlNames, EveryNameTheRegisterAndAlarmSessionsShowOrReadIsInTheirUi) {
-    expectOnForm(registerNames(), "download/pages/parameterdlg.ui", {"QLineEdit", "QLabel"});
+    expectOnForm(registerNames(), "download/pages/register_page.ui", {"QLineEdit", "QLabel"});
     expectOnForm(alarmNames(), "download/pages/alarmdlg.ui", {"QLineEdit", "QLabel"});
 }
 

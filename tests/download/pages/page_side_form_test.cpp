@@ -6,7 +6,7 @@
 #include "download/pages/configdlg.h"
 #include "download/pages/firmwaredlg.h"
 #include "download/pages/page_side.h"
-#include "download/pages/parameterdlg.h"
+#include "download/pages/register_page.h"
 #include "platform/message_box.h"
 #include "tests/support/hex_file.h"
 #include "tests/support/loopback_server.h"

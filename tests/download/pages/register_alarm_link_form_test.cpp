@@ -5,7 +5,7 @@
 #include "download/link/link_choice.h"
 #include "download/pages/alarm_session.h"
 #include "download/pages/alarmdlg.h"
-#include "download/pages/parameterdlg.h"
+#include "download/pages/register_page.h"
 #include "platform/message_box.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/wait.h"

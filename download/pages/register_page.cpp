@@ -1,4 +1,4 @@
-#include "download/pages/parameterdlg.h"
+#include "download/pages/register_page.h"
 
 #include "download/link/link_choice.h"
 #include "download/link/swallowed_key.h"
@@ -6,7 +6,7 @@
 #include "download/pages/list_resize.h"
 #include "download/pages/register_session.h"
 #include "download/pages/setparadlg.h"
-#include "ui_parameterdlg.h"
+#include "ui_register_page.h"
 
 #include <QHeaderView>
 
