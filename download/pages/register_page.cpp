@@ -5,7 +5,7 @@
 #include "download/pages/list_cells.h"
 #include "download/pages/list_resize.h"
 #include "download/pages/register_session.h"
-#include "download/pages/setparadlg.h"
+#include "download/pages/write_value_dialog.h"
 #include "ui_register_page.h"
 
 #include <QHeaderView>
