@@ -4,7 +4,7 @@
 #include "download/link/ip_address_validator.h"
 #include "download/link/link_choice.h"
 #include "download/pages/alarmdlg.h"
-#include "download/pages/configdlg.h"
+#include "download/pages/config_page.h"
 #include "download/pages/firmwaredlg.h"
 #include "download/pages/register_page.h"
 #include "platform/settings.h"

@@ -2,7 +2,7 @@
 #include "download/dialog/download_app_dlg.h"
 #include "download/dialog/kalv_2730c_downloaddlg.h"
 #include "download/link/link_choice.h"
-#include "download/pages/configdlg.h"
+#include "download/pages/config_page.h"
 #include "download/pages/firmwaredlg.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"

@@ -128,7 +128,7 @@ Names firmwareNames() {
 TEST(DownloadControlNames, EveryNameTheConfigurationPageShowsOrReadsIsInItsUi) {
     const Names names = configNames();
     EXPECT_GT(names.size(), 30u);
-    expectOnForm(names, "download/pages/configdlg.ui", {"QLineEdit", "QCheckBox"});
+    expectOnForm(names, "download/pages/config_page.ui", {"QLineEdit", "QCheckBox"});
 }
 
 TEST(DownloadControlNames, EveryNameTheRegisterAndAlarmSessionsShowOrReadIsInTheirUi) {

@@ -3,7 +3,7 @@
 // loop, and the busy state is written on the GUI thread only.
 #include "download/link/link_choice.h"
 #include "download/pages/alarmdlg.h"
-#include "download/pages/configdlg.h"
+#include "download/pages/config_page.h"
 #include "download/pages/firmwaredlg.h"
 #include "download/pages/page_side.h"
 #include "download/pages/register_page.h"

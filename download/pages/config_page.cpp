@@ -1,9 +1,9 @@
-#include "download/pages/configdlg.h"
+#include "download/pages/config_page.h"
 
 #include "download/link/ip_address_validator.h"
 #include "download/pages/config_controls.h"
 #include "download/pages/config_session.h"
-#include "ui_configdlg.h"
+#include "ui_config_page.h"
 
 #include <QRegularExpressionValidator>
 
