@@ -3,7 +3,7 @@
 #include "download/dialog/aboutdlg.h"
 #include "download/link/ip_address_validator.h"
 #include "download/link/link_choice.h"
-#include "download/pages/alarmdlg.h"
+#include "download/pages/alarm_history_page.h"
 #include "download/pages/config_page.h"
 #include "download/pages/firmwaredlg.h"
 #include "download/pages/register_page.h"

@@ -133,7 +133,7 @@ TEST(DownloadControlNames, EveryNameTheConfigurationPageShowsOrReadsIsInItsUi) {
 
 TEST(DownloadControlNames, EveryNameTheRegisterAndAlarmSessionsShowOrReadIsInTheirUi) {
     expectOnForm(registerNames(), "download/pages/register_page.ui", {"QLineEdit", "QLabel"});
-    expectOnForm(alarmNames(), "download/pages/alarmdlg.ui", {"QLineEdit", "QLabel"});
+    expectOnForm(alarmNames(), "download/pages/alarm_history_page.ui", {"QLineEdit", "QLabel"});
 }
 
 TEST(DownloadControlNames, EveryControlTheFirmwareWorkerEnablesIsInItsUi) {

@@ -3,8 +3,8 @@
 // controller on a pseudo-terminal and on loopback TCP.
 #include "download/dialog/kalv_2730c_downloaddlg.h"
 #include "download/link/link_choice.h"
+#include "download/pages/alarm_history_page.h"
 #include "download/pages/alarm_session.h"
-#include "download/pages/alarmdlg.h"
 #include "download/pages/register_page.h"
 #include "platform/message_box.h"
 #include "tests/support/loopback_server.h"

@@ -1,10 +1,10 @@
-#include "download/pages/alarmdlg.h"
+#include "download/pages/alarm_history_page.h"
 
 #include "download/link/swallowed_key.h"
 #include "download/pages/alarm_session.h"
 #include "download/pages/list_cells.h"
 #include "download/pages/list_resize.h"
-#include "ui_alarmdlg.h"
+#include "ui_alarm_history_page.h"
 
 #include <QHeaderView>
 
