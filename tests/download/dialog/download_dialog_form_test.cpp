@@ -1,5 +1,5 @@
 #include "download/dialog/aboutdlg.h"
-#include "download/dialog/download_app_dlg.h"
+#include "download/dialog/download_app.h"
 #include "download/dialog/kalv_2730c_downloaddlg.h"
 #include "download/link/link_choice.h"
 #include "download/pages/config_page.h"

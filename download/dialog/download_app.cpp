@@ -1,4 +1,4 @@
-#include "download/dialog/download_app_dlg.h"
+#include "download/dialog/download_app.h"
 
 #include "download/dialog/kalv_2730c_downloaddlg.h"
 #include "platform/message_box.h"
