@@ -1,7 +1,7 @@
 #include "download/link/link_session.h"
 
 #include "download/link/line_assembly.h"
-#include "download/link/session_link.h"
+#include "download/link/link_back_ends.h"
 
 #include <algorithm>
 #include <array>
