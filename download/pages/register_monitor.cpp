@@ -4,7 +4,7 @@
 #include "download/link/colon_record.h"
 #include "download/link/number_parse.h"
 #include "download/link/record_parser.h"
-#include "download/pages/set_para_model.h"
+#include "download/pages/write_value_model.h"
 
 #include <algorithm>
 #include <array>
