@@ -3,10 +3,10 @@
 #include "download/dialog/aboutdlg.h"
 #include "download/link/ip_address_validator.h"
 #include "download/link/link_choice.h"
-#include "download/pages/alarmdlg.h"
-#include "download/pages/configdlg.h"
+#include "download/pages/alarm_history_page.h"
+#include "download/pages/config_page.h"
 #include "download/pages/firmwaredlg.h"
-#include "download/pages/parameterdlg.h"
+#include "download/pages/register_page.h"
 #include "platform/settings.h"
 #include "ui_kalv_2730c_downloaddlg.h"
 
@@ -86,6 +86,8 @@ void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
         ui_->tabMain->addTab(m_AlarmPage, QStringLiteral("Alarm History"));
     }
     currentTab_ = 0;
+    // The pages' owner (SetOwnerDialog): every change of their busy state
+    // updates the link controls.
     connect(m_FirmwarePage, &CFirmwareDlg::busyStateChanged, this,
             &CKALV_2730C_DownloadDlg::UpdateLinkControls);
     connect(m_MonitorPage, &CParameterDlg::busyStateChanged, this,

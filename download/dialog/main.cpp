@@ -1,5 +1,5 @@
 // KALV_2730C_Download: firmware download tool of the KALV-2730C controller.
-#include "download/dialog/download_app_dlg.h"
+#include "download/dialog/download_app.h"
 
 #include "platform/display.h"
 

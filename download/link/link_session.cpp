@@ -1,7 +1,7 @@
 #include "download/link/link_session.h"
 
 #include "download/link/line_assembly.h"
-#include "download/link/session_link.h"
+#include "download/link/link_back_ends.h"
 
 #include <algorithm>
 #include <array>
@@ -25,6 +25,8 @@ public:
     SessionEnd runLan();
 
 private:
+    // The millisecond clock of the session (timeGetTime): the protocols' times
+    // are its unsigned 32-bit differences.
     std::uint32_t now() const {
         return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - started_)

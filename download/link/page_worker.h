@@ -100,7 +100,7 @@ private:
 
     TxRing ring_;
     std::atomic<bool> running_{false};
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_{false}; // STOP or READ STOP was pressed (the register page's m_bStop)
     std::atomic<bool> closing_{false};
     std::mutex mutex_;
     std::condition_variable answered_;

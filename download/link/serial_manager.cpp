@@ -78,6 +78,10 @@ bool CSerialManager::Open(int port, std::uint32_t baud, std::uint8_t parity, std
         lastError_ = QStringLiteral("%1: not a valid port or line setting.").arg(comName);
         return false;
     }
+    // The line setting (g_dcb): the caller's speed, parity, data and stop bits,
+    // no flow control; the port is opened raw (termios without echo or CR/LF
+    // translation). The time-outs (g_timeouts): a write fails when it stalls
+    // for kWriteTimeoutMs; a read takes only what has arrived.
     auto serial = std::make_unique<QSerialPort>();
     serial->setPortName(path);
     serial->setBaudRate(qint32(baud));

@@ -52,6 +52,8 @@ public:
 private:
     void loseLink(const QString& what);
 
+    // The open port; null while closed. Reads and writes go through it alone,
+    // with no records of their own (m_ovRead, m_ovWrite).
     std::unique_ptr<QSerialPort> m_hComm;
     int m_nPort = 1;
     bool m_bIoError = false;

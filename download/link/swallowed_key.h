@@ -4,7 +4,8 @@
 
 namespace kalv::download {
 
-// Enter and Escape neither close a dialog nor press a button.
+// Enter and Escape neither close a dialog nor press a button: the key-downs
+// that the main dialog's and the pages' PreTranslateMessage swallow.
 inline bool IsSwallowedKey(const QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;

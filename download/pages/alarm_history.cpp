@@ -48,8 +48,10 @@ QString AlarmBitsText(const std::array<std::uint8_t, 4>& alarm) {
 
 AlarmEffects AlarmHistoryProtocol::Start() {
     AlarmEffects fx;
-    const std::uint8_t code = m_nMode == AlarmMode::Clear ? ALM_CMD_CLEAR : ALM_CMD_COUNT;
-    fx.request = {DEVICE_ADDRESS, code};
+    if (m_nMode == AlarmMode::Clear)
+        RequestHistoryClear(fx);
+    else
+        RequestHistoryCount(fx);
     m_bSessionEnd = false;
     return fx;
 }
@@ -123,9 +125,17 @@ void AlarmHistoryProtocol::OnHistoryClearReply(AlarmEffects& fx) {
     end(fx);
 }
 
+void AlarmHistoryProtocol::RequestHistoryCount(AlarmEffects& fx) const {
+    fx.request = {DEVICE_ADDRESS, ALM_CMD_COUNT};
+}
+
 void AlarmHistoryProtocol::RequestHistoryRecord(AlarmEffects& fx) const {
     fx.request = {DEVICE_ADDRESS, ALM_CMD_RECORD, 0, 0};
     WriteU16BE(&fx.request[2], m_wRecordIndex);
+}
+
+void AlarmHistoryProtocol::RequestHistoryClear(AlarmEffects& fx) const {
+    fx.request = {DEVICE_ADDRESS, ALM_CMD_CLEAR};
 }
 
 void AlarmHistoryProtocol::end(AlarmEffects& fx) {

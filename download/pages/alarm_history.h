@@ -79,7 +79,9 @@ private:
     void OnHistoryCountReply(AlarmEffects& fx, const std::uint8_t* p, std::size_t length);
     void OnHistoryRecordReply(AlarmEffects& fx, const std::uint8_t* p, std::size_t length);
     void OnHistoryClearReply(AlarmEffects& fx);
+    void RequestHistoryCount(AlarmEffects& fx) const;
     void RequestHistoryRecord(AlarmEffects& fx) const;
+    void RequestHistoryClear(AlarmEffects& fx) const;
     void end(AlarmEffects& fx);
 
     AlarmMode m_nMode;

@@ -1,5 +1,7 @@
 #include "download/pages/alarm_session.h"
 
+#include "download/link/link_choice.h"
+
 namespace kalv::download {
 
 SessionRows AlarmListRows(const AlarmListChange& change) {
@@ -31,6 +33,11 @@ void AlarmHistorySession::show(AlarmEffects fx) {
         ShowMessage(*fx.message);
     if (fx.finished)
         EndSession();
+}
+
+int AlarmThreadProc(const DeviceLink& link, AlarmMode mode, PageWorker& worker) {
+    AlarmHistorySession session(mode, LinkName(link));
+    return int(RunSettingsSession(link, session, worker));
 }
 
 } // namespace kalv::download

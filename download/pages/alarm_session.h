@@ -36,4 +36,8 @@ private:
     AlarmHistoryProtocol protocol_;
 };
 
+// One read or clear session of the alarm-history page on the worker's
+// thread; returns its SessionEnd.
+int AlarmThreadProc(const DeviceLink& link, AlarmMode mode, PageWorker& worker);
+
 } // namespace kalv::download

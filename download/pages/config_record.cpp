@@ -81,11 +81,11 @@ std::vector<std::uint8_t> ConfigReadPayload() {
 }
 
 std::vector<std::uint8_t> ConfigWritePayload(std::span<const std::uint8_t> record) {
-    std::vector<std::uint8_t> payload{DEVICE_ADDRESS, CFG_CMD_WRITE, 0, 0};
-    payload.reserve(payload.size() + record.size());
-    WriteU16BE(payload.data() + 2, std::uint32_t(record.size()));
-    payload.insert(payload.end(), record.begin(), record.end());
-    return payload;
+    std::vector<std::uint8_t> buff{DEVICE_ADDRESS, CFG_CMD_WRITE, 0, 0};
+    buff.reserve(buff.size() + record.size());
+    WriteU16BE(buff.data() + 2, std::uint32_t(record.size()));
+    buff.insert(buff.end(), record.begin(), record.end());
+    return buff;
 }
 
 QString FormatVersion(const FirmwareVersion& v) {

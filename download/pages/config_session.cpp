@@ -1,6 +1,7 @@
 #include "download/pages/config_session.h"
 
 #include "download/link/byte_helpers.h"
+#include "download/link/link_choice.h"
 
 #include <algorithm>
 
@@ -15,7 +16,20 @@ ConfigSession::ConfigSession(bool readMode, QString linkName, ControlLookup cont
 }
 
 void ConfigSession::OnStart(std::uint32_t) {
+    RequestVersion();
+}
+
+void ConfigSession::RequestVersion() {
     SendRecord(VersionRequestPayload());
+}
+
+void ConfigSession::RequestConfigRead() {
+    SendRecord(ConfigReadPayload());
+}
+
+void ConfigSession::RequestConfigWrite() {
+    const std::vector<std::uint8_t> record = BuildConfigRecord(ConfigFromControls(controls_));
+    SendRecord(ConfigWritePayload(record));
 }
 
 void ConfigSession::OnVersionReply(std::span<const std::uint8_t> payload) {
@@ -35,12 +49,10 @@ void ConfigSession::OnVersionReply(std::span<const std::uint8_t> payload) {
 }
 
 void ConfigSession::RequestRecord() {
-    if (m_bReadMode) {
-        SendRecord(ConfigReadPayload());
-        return;
-    }
-    const std::vector<std::uint8_t> record = BuildConfigRecord(ConfigFromControls(controls_));
-    SendRecord(ConfigWritePayload(record));
+    if (m_bReadMode)
+        RequestConfigRead();
+    else
+        RequestConfigWrite();
 }
 
 void ConfigSession::OnConfigReadReply(std::span<const std::uint8_t> payload) {
@@ -68,6 +80,12 @@ void ConfigSession::ApplyConfigRecord(const ConfigFields& fields) {
 void ConfigSession::ClearFields() {
     for (const auto& [control, text] : ClearedControlTexts())
         ShowField(control, text);
+}
+
+int ConfigThreadProc(const DeviceLink& link, bool readMode, PageWorker& worker) {
+    ConfigSession session(readMode, LinkName(link),
+                          [&worker](const QString& name) { return worker.input(name); });
+    return int(RunSettingsSession(link, session, worker));
 }
 
 } // namespace kalv::download

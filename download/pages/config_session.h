@@ -32,12 +32,21 @@ private:
     void OnVersionReply(std::span<const std::uint8_t> payload);
     void OnConfigReadReply(std::span<const std::uint8_t> payload);
     void OnConfigWriteReply();
+    // The read or the write request, by the session's mode.
     void RequestRecord();
+    void RequestVersion();
+    void RequestConfigRead();
+    // Builds the record from the controls' values of this moment.
+    void RequestConfigWrite();
     void ApplyConfigRecord(const ConfigFields& fields);
     void ClearFields();
 
     bool m_bReadMode;
     ControlLookup controls_;
 };
+
+// One read (readMode) or write session of the configuration page on the
+// worker's thread; returns its SessionEnd.
+int ConfigThreadProc(const DeviceLink& link, bool readMode, PageWorker& worker);
 
 } // namespace kalv::download

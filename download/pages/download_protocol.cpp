@@ -20,7 +20,6 @@ enum : std::uint8_t {
     FW_CMD_IMAGE_INFO = 0x16,
     FW_CMD_DATA = 0x17,
     FW_CMD_END = 0x18,
-    FW_CMD_STOP = 0x19,
     FW_CMD_REQUEST_ANSWER = 0xA2,
     FW_RSP_INFO = 0xA3,
     FW_RSP_IMAGE_INFO = 0xA6,
@@ -89,7 +88,7 @@ DownloadProtocol::DownloadProtocol(DownloadMode mode, LinkKind link, ImageCopy i
 void DownloadProtocol::queue(DownloadEffects& fx, std::vector<std::uint8_t> bytes, Unit unit,
                              std::uint32_t now) {
     fx.toSend.insert(fx.toSend.end(), bytes.begin(), bytes.end());
-    last_ = std::move(bytes);
+    nTempBuffRet = std::move(bytes);
     lastUnit_ = unit;
     m_bAwaitingReply = true;
     m_dwLastSendTime = now;
@@ -106,18 +105,22 @@ void DownloadProtocol::sendRecord(DownloadEffects& fx, std::vector<std::uint8_t>
     lastCode_ = payload[1];
 }
 
+void DownloadProtocol::SendEnterBootloader(DownloadEffects& fx, std::uint32_t now) {
+    queue(fx, EnterBootloaderFrame(), Unit::Frame, now);
+}
+
 void DownloadProtocol::SendInfoRequest(DownloadEffects& fx, std::uint32_t now) {
     sendRecord(fx, {DEVICE_ADDRESS, FW_CMD_INFO_REQ}, now);
     state_ = State::InfoRequested;
 }
 
 void DownloadProtocol::SendImageInfo(DownloadEffects& fx, std::uint32_t now) {
-    std::vector<std::uint8_t> p(8);
-    p[0] = DEVICE_ADDRESS;
-    p[1] = FW_CMD_IMAGE_INFO;
-    WriteU32BE(&p[2], size());
-    WriteU16BE(&p[6], image_.crc);
-    sendRecord(fx, std::move(p), now);
+    std::vector<std::uint8_t> buff(8);
+    buff[0] = DEVICE_ADDRESS;
+    buff[1] = FW_CMD_IMAGE_INFO;
+    WriteU32BE(&buff[2], size());
+    WriteU16BE(&buff[6], image_.crc);
+    sendRecord(fx, std::move(buff), now);
     state_ = State::ImageAnnounced;
 }
 
@@ -127,15 +130,21 @@ void DownloadProtocol::SendRequestAnswer(DownloadEffects& fx, std::uint8_t answe
     m_bAwaitingReply = false; // the answer itself gets no reply
 }
 
+void DownloadProtocol::SendEndOfData(DownloadEffects& fx, std::uint32_t now) {
+    sendRecord(fx, {DEVICE_ADDRESS, FW_CMD_END}, now);
+    state_ = State::EndingTransfer;
+    endSent_ = true;
+}
+
 void DownloadProtocol::SendNextBlock(DownloadEffects& fx, std::uint32_t now) {
     const std::uint32_t n = std::min<std::uint32_t>(size() - sent(), FW_BLOCK_SIZE);
-    std::vector<std::uint8_t> p(8 + n);
-    p[0] = DEVICE_ADDRESS;
-    p[1] = FW_CMD_DATA;
-    WriteU32BE(&p[2], m_dwNextAddress);
-    WriteU16BE(&p[6], n);
-    std::copy_n(image_.bytes.begin() + long(sent()), n, p.begin() + 8);
-    sendRecord(fx, std::move(p), now);
+    std::vector<std::uint8_t> buff(8 + n);
+    buff[0] = DEVICE_ADDRESS;
+    buff[1] = FW_CMD_DATA;
+    WriteU32BE(&buff[2], m_dwNextAddress);
+    WriteU16BE(&buff[6], n);
+    std::copy_n(image_.bytes.begin() + long(sent()), n, buff.begin() + 8);
+    sendRecord(fx, std::move(buff), now);
     m_dwNextAddress += n;
     fx.status = texts::progress(sent(), size());
     fx.progressPosition = int(sent());
@@ -159,7 +168,7 @@ DownloadEffects DownloadProtocol::Start(std::uint32_t now) {
     if (link_ == LinkKind::Serial)
         state_ = State::AppPhase;
     if (mode_ == DownloadMode::Application) {
-        queue(fx, EnterBootloaderFrame(), Unit::Frame, now);
+        SendEnterBootloader(fx, now);
         // Over TCP the frame gets no answer; the info request follows it.
         if (link_ == LinkKind::Lan)
             m_bAwaitingReply = false;
@@ -242,9 +251,7 @@ void DownloadProtocol::OnDeviceReady(DownloadEffects& fx, std::uint32_t now) {
     m_dwNextAddress = image_.base;
     fx.progressRange = int(size());
     if (size() == 0) {
-        sendRecord(fx, {DEVICE_ADDRESS, FW_CMD_END}, now);
-        state_ = State::EndingTransfer;
-        endSent_ = true;
+        SendEndOfData(fx, now);
         return;
     }
     SendNextBlock(fx, now);
@@ -252,9 +259,7 @@ void DownloadProtocol::OnDeviceReady(DownloadEffects& fx, std::uint32_t now) {
 
 void DownloadProtocol::OnBlockAck(DownloadEffects& fx, std::uint32_t now) {
     if (sent() >= size()) {
-        sendRecord(fx, {DEVICE_ADDRESS, FW_CMD_END}, now);
-        state_ = State::EndingTransfer;
-        endSent_ = true;
+        SendEndOfData(fx, now);
         return;
     }
     SendNextBlock(fx, now);
@@ -278,10 +283,16 @@ void DownloadProtocol::OnEndResult(DownloadEffects& fx, const std::uint8_t* p, s
 
 DownloadEffects DownloadProtocol::Line(std::span<const std::uint8_t> line, std::uint32_t now) {
     DownloadEffects fx;
+    HandleBootRecord(fx, line, now);
+    return fx;
+}
+
+void DownloadProtocol::HandleBootRecord(DownloadEffects& fx, std::span<const std::uint8_t> line,
+                                        std::uint32_t now) {
     std::array<std::uint8_t, kRecordBufferSize> data{};
     const std::size_t n = ParseRecord(line, data.data(), data.size());
     if (n == 0)
-        return fx;
+        return;
     const std::uint8_t* p = data.data();
     const std::size_t payload = n - 1; // without the checksum byte
     switch (p[1]) {
@@ -316,7 +327,6 @@ DownloadEffects DownloadProtocol::Line(std::span<const std::uint8_t> line, std::
     default:
         break;
     }
-    return fx;
 }
 
 DownloadEffects DownloadProtocol::Idle(std::uint32_t now) {
@@ -336,15 +346,15 @@ DownloadEffects DownloadProtocol::Idle(std::uint32_t now) {
         lastUnit_ != Unit::None &&
         (link_ == LinkKind::Serial || (lastUnit_ == Unit::Record && lastCode_ == FW_CMD_INFO_REQ));
     if (resend)
-        fx.toSend = last_;
+        fx.toSend = nTempBuffRet;
     return fx;
 }
 
 DownloadEffects DownloadProtocol::Stop(std::uint32_t now, bool queueRecord) {
     DownloadEffects fx;
-    if (stopRequested_)
+    if (m_bStopRequested)
         return fx;
-    stopRequested_ = true;
+    m_bStopRequested = true;
     stopRecordQueued_ = !queueRecord;
     switch (state_) {
     case State::Idle:
@@ -375,12 +385,12 @@ DownloadEffects DownloadProtocol::AnswerQuestion(bool yes, std::uint32_t now) {
     if (state_ != State::Asking)
         return fx;
     if (askedFromRequest_)
-        SendRequestAnswer(fx, (yes && !stopRequested_) ? 1 : 0, now);
+        SendRequestAnswer(fx, (yes && !m_bStopRequested) ? 1 : 0, now);
     if (!yes) {
         finish(fx, DownloadOutcome::Declined, std::nullopt);
         return fx;
     }
-    if (stopRequested_) {
+    if (m_bStopRequested) {
         const std::size_t before = fx.toSend.size();
         sendRecord(fx, {DEVICE_ADDRESS, FW_CMD_STOP}, now);
         if (stopRecordQueued_)

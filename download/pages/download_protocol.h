@@ -16,6 +16,7 @@
 // bounded: after a silence of resendMs the last unit is sent again (on TCP only
 // the info request), and after maxResends silent periods the download ends.
 #include "download/link/session_protocol.h"
+#include "download/pages/firmware_image.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,9 +32,9 @@ enum class LinkKind { Serial, Lan };
 
 // The worker's own copy of the image, taken at START.
 struct ImageCopy {
-    std::uint32_t base = 0x4000;
-    std::vector<std::uint8_t> bytes; // from the base on; its size is the image length
-    std::uint16_t crc = 0xFFFF;
+    std::uint32_t base = kImageBase; // g_dwImageBase: flash address of bytes[0]
+    std::vector<std::uint8_t> bytes; // g_ImageBuffer from the base on; its size is g_dwImageSize
+    std::uint16_t crc = 0xFFFF;      // g_wImageCrc
 };
 
 struct DownloadTiming {
@@ -42,6 +43,8 @@ struct DownloadTiming {
 };
 
 constexpr int FW_BLOCK_SIZE = 100;
+// The boot-loader's stop command; the page's STOP queues it too.
+constexpr std::uint8_t FW_CMD_STOP = 0x19;
 
 enum class DownloadOutcome {
     Running,
@@ -126,6 +129,8 @@ public:
     DownloadEffects LinkLost();
 
     DownloadOutcome outcome() const { return outcome_; }
+    // m_bBootPhase: the boot-loader speaks (serial: from the answer P 1 on,
+    // which switches the port to 115200 baud; TCP: from the connection on).
     bool inBootPhase() const { return state_ != State::AppPhase && state_ != State::Idle; }
     std::uint32_t nextAddress() const { return m_dwNextAddress; }
 
@@ -145,11 +150,16 @@ private:
 
     void queue(DownloadEffects& fx, std::vector<std::uint8_t> bytes, Unit unit, std::uint32_t now);
     void sendRecord(DownloadEffects& fx, std::vector<std::uint8_t> payload, std::uint32_t now);
+    void SendEnterBootloader(DownloadEffects& fx, std::uint32_t now);
     void SendInfoRequest(DownloadEffects& fx, std::uint32_t now);
     void SendImageInfo(DownloadEffects& fx, std::uint32_t now);
     void SendNextBlock(DownloadEffects& fx, std::uint32_t now);
     void SendRequestAnswer(DownloadEffects& fx, std::uint8_t answer, std::uint32_t now);
+    void SendEndOfData(DownloadEffects& fx, std::uint32_t now);
     void finish(DownloadEffects& fx, DownloadOutcome outcome, std::optional<MessageBox> box);
+    // Checks one colon line and dispatches it by its command code.
+    void HandleBootRecord(DownloadEffects& fx, std::span<const std::uint8_t> line,
+                          std::uint32_t now);
     void OnDeviceFirmwareInfo(DownloadEffects& fx, const std::uint8_t* p, std::size_t n,
                               std::uint32_t now);
     void OnDeviceFirmwareRequest(DownloadEffects& fx, const std::uint8_t* p, std::size_t n,
@@ -169,12 +179,13 @@ private:
     DownloadOutcome outcome_ = DownloadOutcome::Running;
     AppFrameReader frameReader_;
     bool askedFromRequest_ = false; // the question came from the device's 0x12
-    bool stopRequested_ = false;
+    bool m_bStopRequested = false;  // STOP was pressed
     bool stopRecordQueued_ = false;
     bool endSent_ = false;
     std::uint32_t m_dwNextAddress = 0;
-    // The last unit sent, for the resend, and the silence timer.
-    std::vector<std::uint8_t> last_;
+    // The last frame or record queued, written again after a silence, and the
+    // silence timer.
+    std::vector<std::uint8_t> nTempBuffRet;
     Unit lastUnit_ = Unit::None;
     bool m_bAwaitingReply = false;
     std::uint32_t m_dwLastSendTime = 0;

@@ -15,9 +15,9 @@ constexpr std::uint32_t kBootLoaderBaud = 115200;
 // The boot-loader protocol as the session sees it.
 class FirmwareSession : public SessionProtocol {
 public:
-    explicit FirmwareSession(const DownloadRequest& r)
-        : protocol_(r.mode, r.link.lan ? LinkKind::Lan : LinkKind::Serial, r.image, r.timing),
-          serial_(!r.link.lan), pageQueuesStop_(r.pageQueuesStopRecord) {}
+    FirmwareSession(const DownloadRequest& r, const DeviceLink& link)
+        : protocol_(r.mode, link.lan ? LinkKind::Lan : LinkKind::Serial, r.image, r.timing),
+          serial_(!link.lan), pageQueuesStop_(r.pageQueuesStopRecord) {}
 
     SessionEffects Started(std::uint32_t now) override { return convert(protocol_.Start(now)); }
     SessionEffects Connected(std::uint32_t now) override {
@@ -58,6 +58,23 @@ private:
     bool pageQueuesStop_;
 };
 
+// The download over the link (serial or TCP), then the worker's end steps.
+int RunDownload(const DownloadRequest& request, const DeviceLink& link, PageWorker& worker) {
+    FirmwareSession protocol(request, link);
+    SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
+    // The serial link opens at 57600 baud, the running application's speed.
+    const SessionEnd end = RunLinkSession(link, protocol, control, worker);
+    worker.enable(QStringLiteral("btnStop"), false);
+    if (end == SessionEnd::NotOpened) {
+        worker.busy(BusyIdle); // the page writes it
+        return int(DownloadOutcome::NotOpened);
+    }
+    worker.pause(link.waits.endMs);
+    worker.busy(BusyIdle); // the page writes it
+    worker.pause(link.waits.lastStepMs);
+    return int(protocol.outcome());
+}
+
 } // namespace
 
 ImageCopy CopyOfImage(const FirmwareImage& image) {
@@ -69,25 +86,24 @@ ImageCopy CopyOfImage(const FirmwareImage& image) {
     return copy;
 }
 
+int RunSerialDownload(const DownloadRequest& request, PageWorker& worker) {
+    DeviceLink link = request.link;
+    link.lan = false;
+    return RunDownload(request, link, worker);
+}
+
+int RunLanDownload(const DownloadRequest& request, PageWorker& worker) {
+    DeviceLink link = request.link;
+    link.lan = true;
+    return RunDownload(request, link, worker);
+}
+
 int DownloadThreadProc(const DownloadRequest& request, PageWorker& worker) {
-    FirmwareSession protocol(request);
-    SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
-    // The link opens at 57600 baud, the running application's speed.
-    const SessionEnd end = RunLinkSession(request.link, protocol, control, worker);
-    worker.enable(QStringLiteral("btnStop"), false);
-    if (end == SessionEnd::NotOpened) {
-        worker.busy(BusyIdle); // the page writes it
-        return int(DownloadOutcome::NotOpened);
-    }
-    worker.pause(request.link.waits.endMs);
-    worker.busy(BusyIdle); // the page writes it
-    worker.pause(request.link.waits.lastStepMs);
-    return int(protocol.outcome());
+    return request.link.lan ? RunLanDownload(request, worker) : RunSerialDownload(request, worker);
 }
 
 void SendStopRequest(TxRing& ring) {
-    constexpr std::uint8_t kStopCommand = 0x19;
-    const std::uint8_t payload[] = {DEVICE_ADDRESS, kStopCommand};
+    const std::uint8_t payload[] = {DEVICE_ADDRESS, FW_CMD_STOP};
     ring.SendRecord(payload, sizeof payload);
 }
 

@@ -32,9 +32,14 @@ struct DownloadRequest {
 // The worker's own copy of the loaded image, taken at START.
 ImageCopy CopyOfImage(const FirmwareImage& image);
 
-// One whole download on the worker's thread; returns its DownloadOutcome
+// One whole download on the worker's thread, over the link that the request
+// names (RunLanDownload or RunSerialDownload); returns its DownloadOutcome
 // (Running when the page ended it, NotOpened when the link did not open).
 int DownloadThreadProc(const DownloadRequest& request, PageWorker& worker);
+// One whole download over the serial port COM<request.link.comPort>.
+int RunSerialDownload(const DownloadRequest& request, PageWorker& worker);
+// One whole download over TCP to request.link's device address.
+int RunLanDownload(const DownloadRequest& request, PageWorker& worker);
 
 // Queues the stop record (address, code 0x19) whole into the page's ring.
 void SendStopRequest(TxRing& ring);

@@ -4,7 +4,7 @@
 #include "download/link/colon_record.h"
 #include "download/link/number_parse.h"
 #include "download/link/record_parser.h"
-#include "download/pages/set_para_model.h"
+#include "download/pages/write_value_model.h"
 
 #include <algorithm>
 #include <array>
@@ -15,12 +15,12 @@ namespace {
 
 std::vector<std::uint8_t> SixBytePayload(std::uint8_t code, std::uint32_t first,
                                          std::uint32_t second) {
-    std::vector<std::uint8_t> payload(6);
-    payload[0] = DEVICE_ADDRESS;
-    payload[1] = code;
-    WriteU16BE(&payload[2], first & 0xFFFF);
-    WriteU16BE(&payload[4], second & 0xFFFF);
-    return payload;
+    std::vector<std::uint8_t> buff(6);
+    buff[0] = DEVICE_ADDRESS;
+    buff[1] = code;
+    WriteU16BE(&buff[2], first & 0xFFFF);
+    WriteU16BE(&buff[4], second & 0xFFFF);
+    return buff;
 }
 
 } // namespace

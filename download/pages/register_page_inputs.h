@@ -30,6 +30,8 @@ public:
 
 private:
     std::mutex mutex_;
+    // m_bWriteRequested: a write is held; its m_dwWriteAddress and
+    // m_dwWriteValue are the address and value.
     std::optional<RegisterWrite> write_;
 };
 

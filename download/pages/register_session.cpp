@@ -1,6 +1,6 @@
 #include "download/pages/register_session.h"
 
-#include "download/pages/register_page_inputs.h"
+#include "download/link/link_choice.h"
 
 namespace kalv::download {
 
@@ -25,6 +25,16 @@ void RegisterMonitorSession::show(RegisterEffects fx) {
         ShowRows(RegisterListRows(*fx.rows));
     if (fx.status)
         ShowField(kStatusEdit, *fx.status);
+}
+
+int MonitorThreadProc(const DeviceLink& link, RegisterWriteSlot& writes, PageWorker& worker) {
+    RegisterPageInputs inputs{
+        [&worker] {
+            return EditsFrom([&worker](const QString& name) { return worker.input(name); });
+        },
+        [&writes] { return writes.takeWrite(); }};
+    RegisterMonitorSession session(LinkName(link), std::move(inputs));
+    return int(RunSettingsSession(link, session, worker));
 }
 
 } // namespace kalv::download

@@ -5,6 +5,7 @@
 // page stops it; a reply still outstanding then is not awaited. The status
 // line goes to the page by its name, every read reply's rows to its list.
 #include "download/pages/register_monitor.h"
+#include "download/pages/register_page_inputs.h"
 #include "download/pages/settings_session.h"
 
 namespace kalv::download {
@@ -26,5 +27,10 @@ private:
 
     RegisterMonitorProtocol protocol_;
 };
+
+// The polling of the register page on the worker's thread until the page
+// stops it: the edits come through the worker's inputs, the requested write
+// from writes. Returns its SessionEnd.
+int MonitorThreadProc(const DeviceLink& link, RegisterWriteSlot& writes, PageWorker& worker);
 
 } // namespace kalv::download

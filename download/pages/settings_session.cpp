@@ -134,10 +134,31 @@ SessionEffects SettingsSession::NotOpened(LinkFailure failure) {
     return take();
 }
 
-SessionEnd RunSettingsSession(const DeviceLink& link, SettingsSession& protocol,
-                              PageWorker& worker) {
+namespace {
+
+SessionEnd runSession(const DeviceLink& link, SettingsSession& protocol, PageWorker& worker) {
     SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
     return RunLinkSession(link, protocol, control, worker);
+}
+
+} // namespace
+
+SessionEnd RunSerialSession(const DeviceLink& link, SettingsSession& protocol, PageWorker& worker) {
+    DeviceLink serial = link;
+    serial.lan = false;
+    return runSession(serial, protocol, worker);
+}
+
+SessionEnd RunLanSession(const DeviceLink& link, SettingsSession& protocol, PageWorker& worker) {
+    DeviceLink lan = link;
+    lan.lan = true;
+    return runSession(lan, protocol, worker);
+}
+
+SessionEnd RunSettingsSession(const DeviceLink& link, SettingsSession& protocol,
+                              PageWorker& worker) {
+    return link.lan ? RunLanSession(link, protocol, worker)
+                    : RunSerialSession(link, protocol, worker);
 }
 
 } // namespace kalv::download

@@ -100,8 +100,13 @@ private:
     std::uint32_t now_ = 0; // time of the line being dispatched
 };
 
-// Runs one session on the calling (worker) thread; reports through the worker.
+// Runs one session on the calling (worker) thread over the link that link
+// names (RunLanSession or RunSerialSession); reports through the worker.
 SessionEnd RunSettingsSession(const DeviceLink& link, SettingsSession& protocol,
                               PageWorker& worker);
+// One session over the serial port COM<link.comPort>.
+SessionEnd RunSerialSession(const DeviceLink& link, SettingsSession& protocol, PageWorker& worker);
+// One session over TCP to link's device address.
+SessionEnd RunLanSession(const DeviceLink& link, SettingsSession& protocol, PageWorker& worker);
 
 } // namespace kalv::download

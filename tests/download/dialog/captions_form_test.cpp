@@ -1,8 +1,8 @@
 // No caption of the download tool's windows is clipped at their default sizes.
 #include "download/dialog/aboutdlg.h"
 #include "download/dialog/kalv_2730c_downloaddlg.h"
-#include "download/pages/selectdlg.h"
-#include "download/pages/setparadlg.h"
+#include "download/pages/device_type_dialog.h"
+#include "download/pages/write_value_dialog.h"
 #include "tests/support/captions.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Shared by the configuration page's widget tests: texts shown on the page as
 // its worker shows them, and the values its controls hold.
 #include "download/pages/config_controls.h"
-#include "download/pages/configdlg.h"
+#include "download/pages/config_page.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The configuration page's controls: captions, filling from a record,
 // clearing, the DHCP rule, typed input and the values the worker sees.
 #include "download/pages/config_controls.h"
-#include "download/pages/configdlg.h"
+#include "download/pages/config_page.h"
 
 #include "tests/download/pages/config_fixture.h"
 #include "tests/download/pages/config_page_controls.h"

@@ -3,7 +3,7 @@
 #include "download/dialog/kalv_2730c_downloaddlg.h"
 #include "download/link/link_choice.h"
 #include "download/pages/config_controls.h"
-#include "download/pages/configdlg.h"
+#include "download/pages/config_page.h"
 #include "platform/message_box.h"
 #include "tests/download/pages/config_fixture.h"
 #include "tests/download/pages/config_page_controls.h"

@@ -225,7 +225,7 @@ TEST(ConfigSession, StopEndsQuietlyAndDropsAnOpenQuestion) {
     EXPECT_FALSE(rig.cleared());
 }
 
-TEST(SettingsLink, LinkTextsAndNameFollowTheLinkChoice) {
+TEST(SettingsPageLinkChoice, LinkTextsAndNameFollowTheLinkChoice) {
     g_bLanMode = false;
     g_nComPort = 3;
     g_dwDeviceIp = 0;

@@ -128,12 +128,12 @@ Names firmwareNames() {
 TEST(DownloadControlNames, EveryNameTheConfigurationPageShowsOrReadsIsInItsUi) {
     const Names names = configNames();
     EXPECT_GT(names.size(), 30u);
-    expectOnForm(names, "download/pages/configdlg.ui", {"QLineEdit", "QCheckBox"});
+    expectOnForm(names, "download/pages/config_page.ui", {"QLineEdit", "QCheckBox"});
 }
 
 TEST(DownloadControlNames, EveryNameTheRegisterAndAlarmSessionsShowOrReadIsInTheirUi) {
-    expectOnForm(registerNames(), "download/pages/parameterdlg.ui", {"QLineEdit", "QLabel"});
-    expectOnForm(alarmNames(), "download/pages/alarmdlg.ui", {"QLineEdit", "QLabel"});
+    expectOnForm(registerNames(), "download/pages/register_page.ui", {"QLineEdit", "QLabel"});
+    expectOnForm(alarmNames(), "download/pages/alarm_history_page.ui", {"QLineEdit", "QLabel"});
 }
 
 TEST(DownloadControlNames, EveryControlTheFirmwareWorkerEnablesIsInItsUi) {

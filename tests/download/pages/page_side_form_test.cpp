@@ -2,11 +2,11 @@
 // worker runs ends the session and joins the worker without running the event
 // loop, and the busy state is written on the GUI thread only.
 #include "download/link/link_choice.h"
-#include "download/pages/alarmdlg.h"
-#include "download/pages/configdlg.h"
+#include "download/pages/alarm_history_page.h"
+#include "download/pages/config_page.h"
 #include "download/pages/firmwaredlg.h"
 #include "download/pages/page_side.h"
-#include "download/pages/parameterdlg.h"
+#include "download/pages/register_page.h"
 #include "platform/message_box.h"
 #include "tests/support/hex_file.h"
 #include "tests/support/loopback_server.h"

@@ -3,9 +3,9 @@
 // controller on a pseudo-terminal and on loopback TCP.
 #include "download/dialog/kalv_2730c_downloaddlg.h"
 #include "download/link/link_choice.h"
+#include "download/pages/alarm_history_page.h"
 #include "download/pages/alarm_session.h"
-#include "download/pages/alarmdlg.h"
-#include "download/pages/parameterdlg.h"
+#include "download/pages/register_page.h"
 #include "platform/message_box.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/wait.h"

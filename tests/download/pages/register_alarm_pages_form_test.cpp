@@ -1,6 +1,6 @@
+#include "download/pages/alarm_history_page.h"
 #include "download/pages/alarm_session.h"
-#include "download/pages/alarmdlg.h"
-#include "download/pages/parameterdlg.h"
+#include "download/pages/register_page.h"
 #include "download/pages/register_page_inputs.h"
 #include "download/pages/register_session.h"
 

@@ -3,7 +3,7 @@
 // and its value in hex; OK (also Enter) takes the typed value as hex and ends
 // with Accepted, CANCEL, Escape and the close box end with Rejected and keep
 // the value. Talks to nothing but its caller.
-#include "download/pages/set_para_model.h"
+#include "download/pages/write_value_model.h"
 
 #include <QDialog>
 #include <memory>

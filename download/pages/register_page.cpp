@@ -1,12 +1,12 @@
-#include "download/pages/parameterdlg.h"
+#include "download/pages/register_page.h"
 
 #include "download/link/link_choice.h"
 #include "download/link/swallowed_key.h"
 #include "download/pages/list_cells.h"
 #include "download/pages/list_resize.h"
 #include "download/pages/register_session.h"
-#include "download/pages/setparadlg.h"
-#include "ui_parameterdlg.h"
+#include "download/pages/write_value_dialog.h"
+#include "ui_register_page.h"
 
 #include <QHeaderView>
 
@@ -85,13 +85,8 @@ void CParameterDlg::OnBnClickedReadStart() {
     const DeviceLink link = side_.link();
     setReadButtons(true);
     side_.setBusy(link.lan ? BusyMonitorLan : BusyMonitorSerial);
-    side_.start([&writes = writes_, link](PageWorker& w) {
-        RegisterPageInputs inputs{
-            [&w] { return EditsFrom([&w](const QString& name) { return w.input(name); }); },
-            [&writes] { return writes.takeWrite(); }};
-        RegisterMonitorSession session(LinkName(link), std::move(inputs));
-        return int(RunSettingsSession(link, session, w));
-    });
+    side_.start(
+        [&writes = writes_, link](PageWorker& w) { return MonitorThreadProc(link, writes, w); });
 }
 
 void CParameterDlg::OnBnClickedReadStop() {

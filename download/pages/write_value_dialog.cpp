@@ -1,6 +1,6 @@
-#include "download/pages/setparadlg.h"
+#include "download/pages/write_value_dialog.h"
 
-#include "ui_setparadlg.h"
+#include "ui_write_value_dialog.h"
 
 namespace kalv::download {
 

@@ -1,4 +1,4 @@
-#include "download/link/session_link.h"
+#include "download/link/link_back_ends.h"
 
 #include <algorithm>
 #include <cstring>

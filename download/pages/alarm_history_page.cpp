@@ -1,11 +1,10 @@
-#include "download/pages/alarmdlg.h"
+#include "download/pages/alarm_history_page.h"
 
-#include "download/link/link_choice.h"
 #include "download/link/swallowed_key.h"
 #include "download/pages/alarm_session.h"
 #include "download/pages/list_cells.h"
 #include "download/pages/list_resize.h"
-#include "ui_alarmdlg.h"
+#include "ui_alarm_history_page.h"
 
 #include <QHeaderView>
 
@@ -49,10 +48,8 @@ void CAlarmDlg::startSession(AlarmMode mode) {
     if (side_.threadBusy())
         return;
     setButtonsEnabled(false);
-    side_.start([link = side_.link(), mode](PageWorker& w) {
-        AlarmHistorySession session(mode, LinkName(link));
-        return int(RunSettingsSession(link, session, w));
-    });
+    side_.start(
+        [link = side_.link(), mode](PageWorker& w) { return AlarmThreadProc(link, mode, w); });
 }
 
 void CAlarmDlg::setButtonsEnabled(bool enabled) {

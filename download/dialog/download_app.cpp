@@ -1,4 +1,4 @@
-#include "download/dialog/download_app_dlg.h"
+#include "download/dialog/download_app.h"
 
 #include "download/dialog/kalv_2730c_downloaddlg.h"
 #include "platform/message_box.h"
@@ -16,7 +16,7 @@ namespace kalv::download {
 CKALV_2730C_DownloadApp theApp;
 
 namespace {
-// The socket layer works when a TCP socket can be made.
+// The socket layer works (AfxSocketInit) when a TCP socket can be made.
 bool probeSockets() {
 #ifdef _WIN32
     return true;
@@ -39,6 +39,7 @@ bool CKALV_2730C_DownloadApp::InitInstance() {
         exitCode_ = 1;
         return false;
     }
+    // The application's settings key is named after the maker (SetRegistryKey).
     QCoreApplication::setOrganizationName(QString::fromLatin1(Settings::organization()));
     QCoreApplication::setApplicationName(QStringLiteral("KALV_2730C_Download"));
     CKALV_2730C_DownloadDlg dlg;

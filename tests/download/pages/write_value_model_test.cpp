@@ -1,4 +1,4 @@
-#include "download/pages/set_para_model.h"
+#include "download/pages/write_value_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "download/pages/setparadlg.h"
+#include "download/pages/write_value_dialog.h"
 
 #include <gtest/gtest.h>
 

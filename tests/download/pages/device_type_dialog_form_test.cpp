@@ -1,5 +1,5 @@
 // The device-type dialog: the checked radio button's index, OK and Escape.
-#include "download/pages/selectdlg.h"
+#include "download/pages/device_type_dialog.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -1,6 +1,6 @@
-#include "download/pages/selectdlg.h"
+#include "download/pages/device_type_dialog.h"
 
-#include "ui_selectdlg.h"
+#include "ui_device_type_dialog.h"
 
 #include <QButtonGroup>
 

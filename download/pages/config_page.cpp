@@ -1,10 +1,9 @@
-#include "download/pages/configdlg.h"
+#include "download/pages/config_page.h"
 
 #include "download/link/ip_address_validator.h"
-#include "download/link/link_choice.h"
 #include "download/pages/config_controls.h"
 #include "download/pages/config_session.h"
-#include "ui_configdlg.h"
+#include "ui_config_page.h"
 
 #include <QRegularExpressionValidator>
 
@@ -97,9 +96,7 @@ void CConfigDlg::StartSession(bool readMode) {
         return;
     m_bReadMode = readMode;
     side_.start([link = side_.link(), readMode](PageWorker& worker) {
-        ConfigSession session(readMode, LinkName(link),
-                              [&worker](const QString& name) { return worker.input(name); });
-        return int(RunSettingsSession(link, session, worker));
+        return ConfigThreadProc(link, readMode, worker);
     });
 }
 
