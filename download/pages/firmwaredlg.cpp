@@ -1,7 +1,7 @@
 #include "download/pages/firmwaredlg.h"
 
 #include "download/link/link_choice.h"
-#include "download/pages/firmware_page.h"
+#include "download/pages/firmware_page_states.h"
 #include "platform/message_box.h"
 #include "ui_firmwaredlg.h"
 

@@ -1,7 +1,7 @@
 // The firmware page's choices by image base: filter, loader, the radio after
 // a load, and the mode radios and START caption of the idle page on each link.
 #include "download/link/link_choice.h"
-#include "download/pages/firmware_page.h"
+#include "download/pages/firmware_page_states.h"
 #include "download/pages/image_base_choices.h"
 
 #include <gtest/gtest.h>

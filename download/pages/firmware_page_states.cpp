@@ -1,4 +1,4 @@
-#include "download/pages/firmware_page.h"
+#include "download/pages/firmware_page_states.h"
 
 #include "download/link/link_choice.h"
 #include "download/pages/image_base_choices.h"
