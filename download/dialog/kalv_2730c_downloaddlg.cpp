@@ -5,7 +5,7 @@
 #include "download/link/link_choice.h"
 #include "download/pages/alarm_history_page.h"
 #include "download/pages/config_page.h"
-#include "download/pages/firmwaredlg.h"
+#include "download/pages/firmware_page.h"
 #include "download/pages/register_page.h"
 #include "platform/settings.h"
 #include "ui_kalv_2730c_downloaddlg.h"

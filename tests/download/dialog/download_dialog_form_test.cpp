@@ -3,7 +3,7 @@
 #include "download/dialog/kalv_2730c_downloaddlg.h"
 #include "download/link/link_choice.h"
 #include "download/pages/config_page.h"
-#include "download/pages/firmwaredlg.h"
+#include "download/pages/firmware_page.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "tests/support/hex_file.h"

@@ -139,6 +139,6 @@ TEST(DownloadControlNames, EveryNameTheRegisterAndAlarmSessionsShowOrReadIsInThe
 TEST(DownloadControlNames, EveryControlTheFirmwareWorkerEnablesIsInItsUi) {
     const Names names = firmwareNames();
     EXPECT_TRUE(names.count("btnStop"));
-    expectOnForm(names, "download/pages/firmwaredlg.ui",
+    expectOnForm(names, "download/pages/firmware_page.ui",
                  {"QPushButton", "QLineEdit", "QLabel", "QRadioButton", "QProgressBar"});
 }

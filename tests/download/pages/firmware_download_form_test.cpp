@@ -2,7 +2,7 @@
 // boot-loader: START to the result box, the progress bar and the busy state.
 #include "download/link/link_choice.h"
 #include "download/pages/firmware_download.h"
-#include "download/pages/firmwaredlg.h"
+#include "download/pages/firmware_page.h"
 #include "platform/message_box.h"
 #include "tests/support/hex_file.h"
 #include "tests/support/wait.h"

@@ -3,7 +3,7 @@
 // and the idle mode radios. The program's own base is covered by the page's
 // other tests.
 #include "download/link/link_choice.h"
-#include "download/pages/firmwaredlg.h"
+#include "download/pages/firmware_page.h"
 #include "tests/support/hex_file.h"
 
 #include <QFile>

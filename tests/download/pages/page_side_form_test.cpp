@@ -4,7 +4,7 @@
 #include "download/link/link_choice.h"
 #include "download/pages/alarm_history_page.h"
 #include "download/pages/config_page.h"
-#include "download/pages/firmwaredlg.h"
+#include "download/pages/firmware_page.h"
 #include "download/pages/page_side.h"
 #include "download/pages/register_page.h"
 #include "platform/message_box.h"

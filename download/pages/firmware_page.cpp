@@ -1,9 +1,9 @@
-#include "download/pages/firmwaredlg.h"
+#include "download/pages/firmware_page.h"
 
 #include "download/link/link_choice.h"
 #include "download/pages/firmware_page_states.h"
 #include "platform/message_box.h"
-#include "ui_firmwaredlg.h"
+#include "ui_firmware_page.h"
 
 #include <QFileDialog>
 #include <QTimer>
