@@ -1,5 +1,7 @@
 #include "download/pages/bin_loader.h"
 
+#include "tests/support/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,14 +18,6 @@
 using namespace kalv::download;
 
 namespace {
-
-std::vector<std::uint8_t> pattern(std::size_t n, unsigned seed) {
-    std::vector<std::uint8_t> v(n);
-    std::mt19937 gen(seed);
-    for (auto& b : v)
-        b = std::uint8_t(gen());
-    return v;
-}
 
 // CRC-16/MODBUS bit by bit, apart from the loader's table.
 std::uint16_t referenceCrc(const std::vector<std::uint8_t>& data) {
@@ -80,7 +74,7 @@ TEST(BinLoader, LoadsTheFileFromByteZeroPaddedWithFFToEightBytes) {
     for (const Case c : {Case{0, 0}, Case{1, 8}, Case{4660, 4664}, Case{0x7FFFF, 0x80000},
                          Case{kImageBufferSize, kImageBufferSize}}) {
         SCOPED_TRACE(c.length);
-        const auto data = pattern(c.length, unsigned(c.length));
+        const auto data = kalv::test::randomBytes(c.length, unsigned(c.length));
         FirmwareImage image;
         image.dwImageBase = 0x10000;
         ASSERT_EQ(LoadBinImage(writeFile(dir, "fw.bin", data), image), BinLoadOk);
@@ -98,7 +92,7 @@ TEST(BinLoader, LoadsTheFileFromByteZeroPaddedWithFFToEightBytes) {
 TEST(BinLoader, SuccessTextGivesThePaddedSizeAndTheCrc) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    auto data = pattern(4660, 3);
+    auto data = kalv::test::randomBytes(4660, 3);
     FirmwareImage image;
     const std::uint8_t code = LoadBinImage(writeFile(dir, "fw.bin", data), image);
     ASSERT_EQ(code, BinLoadOk);
@@ -117,14 +111,15 @@ TEST(BinLoader, RefusedFilesGiveTheirCodeAndTextAndKeepTheImage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     FirmwareImage image;
-    const QString good = writeFile(dir, "fw.bin", pattern(100, 1));
+    const QString good = writeFile(dir, "fw.bin", kalv::test::randomBytes(100, 1));
     ASSERT_EQ(LoadBinImage(good, image), BinLoadOk);
     const FirmwareImage before = image;
 
     const QString socketPath = dir.filePath(QStringLiteral("device.sock"));
     const SocketFile socket(socketPath);
     ASSERT_TRUE(socket.bound());
-    const QString tooLong = writeFile(dir, "big.bin", pattern(kImageBufferSize + 1, 2));
+    const QString tooLong =
+        writeFile(dir, "big.bin", kalv::test::randomBytes(kImageBufferSize + 1, 2));
 
     struct Case {
         const char* what;

@@ -1,5 +1,7 @@
 #include "download/pages/hex_loader.h"
 
+#include "tests/support/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -42,14 +44,6 @@ std::string segment(unsigned seg) {
 }
 const std::string kEnd = ":00000001FF\r\n";
 
-std::vector<std::uint8_t> pattern(std::size_t n, unsigned seed) {
-    std::vector<std::uint8_t> v(n);
-    std::mt19937 gen(seed);
-    for (auto& b : v)
-        b = std::uint8_t(gen());
-    return v;
-}
-
 // Records of `chunk` bytes for data placed at a 16-bit address.
 std::string records(unsigned address, const std::vector<std::uint8_t>& data, std::size_t chunk) {
     std::string out;
@@ -91,12 +85,12 @@ TEST(Crc16, CheckValueEmptyInputAndTableAgreeWithTheBitwiseRule) {
         const std::uint8_t b = std::uint8_t(value);
         ASSERT_EQ(CalcCrc16(&b, 1), referenceCrc(&b, 1)) << value;
     }
-    const auto data = pattern(4096, 7);
+    const auto data = kalv::test::randomBytes(4096, 7);
     EXPECT_EQ(CalcCrc16(data.data(), data.size()), referenceCrc(data.data(), data.size()));
 }
 
 TEST(HexLoader, FillsTheWindowFromTheBaseAndPadsToEightBytes) {
-    const auto data = pattern(0x1000, 1);
+    const auto data = kalv::test::randomBytes(0x1000, 1);
     FirmwareImage image;
     ASSERT_EQ(parse(records(0x4000, data, 16) + kEnd, image).code, HexLoadOk);
     EXPECT_EQ(image.dwImageSize, 0x1000u);
@@ -105,7 +99,7 @@ TEST(HexLoader, FillsTheWindowFromTheBaseAndPadsToEightBytes) {
     EXPECT_EQ(image.wImageCrc, referenceCrc(data.data(), data.size()));
 
     // A last record of 5 bytes ends at offset 0x1005: three bytes of padding.
-    const auto tail = pattern(5, 2);
+    const auto tail = kalv::test::randomBytes(5, 2);
     FirmwareImage padded;
     ASSERT_EQ(parse(records(0x4000, data, 32) + dataRec(0x5000, tail) + kEnd, padded).code,
               HexLoadOk);
@@ -134,8 +128,8 @@ TEST(HexLoader, ExtendedAddressesOverlapsAndTheBootLoaderArea) {
         {"a later record over the same bytes wins",
          dataRec(0x4000, {1, 2, 3, 4}) + dataRec(0x4002, {9}) + kEnd, 2, 9, 8},
         {"records below the base are skipped",
-         dataRec(0x0000, pattern(16, 3)) + dataRec(0x3FF0, pattern(16, 4)) +
-             dataRec(0x4000, {0x42}) + kEnd,
+         dataRec(0x0000, kalv::test::randomBytes(16, 3)) +
+             dataRec(0x3FF0, kalv::test::randomBytes(16, 4)) + dataRec(0x4000, {0x42}) + kEnd,
          0, 0x42, 8},
         {"lower-case digits and LF line ends",
          ":0140000042"
@@ -159,15 +153,15 @@ TEST(HexLoader, ExtendedAddressesOverlapsAndTheBootLoaderArea) {
 
 TEST(HexLoader, JoinedFilesLoadWhole) {
     // A boot section and an application, each with its end record.
-    const std::string text =
-        records(0x4000, pattern(64, 1), 16) + kEnd + records(0x4100, pattern(64, 2), 16) + kEnd;
+    const std::string text = records(0x4000, kalv::test::randomBytes(64, 1), 16) + kEnd +
+                             records(0x4100, kalv::test::randomBytes(64, 2), 16) + kEnd;
     FirmwareImage image;
     const auto result = parse(text, image);
     ASSERT_EQ(result.code, HexLoadOk) << "line " << result.line;
     EXPECT_TRUE(
         HexLoadText(result, image)
             .startsWith(QStringLiteral("HEX File load is ok!!.[Size : 0x000140, 320 Byte]")));
-    const auto second = pattern(64, 2);
+    const auto second = kalv::test::randomBytes(64, 2);
     EXPECT_TRUE(std::equal(second.begin(), second.end(), image.ImageBuffer.begin() + 0x100));
     EXPECT_TRUE(std::all_of(image.ImageBuffer.begin() + 64, image.ImageBuffer.begin() + 0x100,
                             [](std::uint8_t b) { return b == 0xFF; }));
@@ -203,7 +197,7 @@ TEST(HexLoader, FileAndTextTakeTheSamePath) {
 }
 
 TEST(HexLoader, OneTrailingEndOfFileByteLoadsAsTheFileWithoutIt) {
-    const std::string body = records(0x4000, pattern(300, 12), 16);
+    const std::string body = records(0x4000, kalv::test::randomBytes(300, 12), 16);
     const std::string endNoLineEnd = kEnd.substr(0, kEnd.size() - 2);
     FirmwareImage plain;
     ASSERT_EQ(parse(body + kEnd, plain).code, HexLoadOk);
@@ -275,8 +269,9 @@ TEST(HexLoader, RefusedFilesNameTheLineAndKeepThePreviousImage) {
         {"record checksum", good + badChecksum + kEnd, 2},
         {"type 04 with one byte", good + ":0100000400FB\r\n" + kEnd, 2},
         {"type 02 with three bytes", good + record(2, 0, {0, 1, 2}) + kEnd, 2},
-        {"straddles the base", dataRec(0x3FFC, pattern(8, 5)) + kEnd, 1},
-        {"reaches past the window", linear(8) + dataRec(0x3FFC, pattern(8, 6)) + kEnd, 2},
+        {"straddles the base", dataRec(0x3FFC, kalv::test::randomBytes(8, 5)) + kEnd, 1},
+        {"reaches past the window",
+         linear(8) + dataRec(0x3FFC, kalv::test::randomBytes(8, 6)) + kEnd, 2},
         {"wholly beyond the window", linear(9) + dataRec(0, {1}) + kEnd, 2},
         {"a line longer than any record", good + ":" + std::string(600, '0') + "\r\n" + kEnd, 2},
         {"no end record (a cut file)", good, 0},
@@ -311,7 +306,7 @@ TEST(HexLoader, FilesByPathAndTheirTexts) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("fw.hex"));
-    const auto data = pattern(4660, 9);
+    const auto data = kalv::test::randomBytes(4660, 9);
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -367,7 +362,7 @@ TEST(HexLoader, LoadsImagesWrittenByGnuObjcopyByteForByte) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // 70001 bytes from 0x4000 on cross the 64 KB boundary at 0x10000.
-    const auto data = pattern(70001, 11);
+    const auto data = kalv::test::randomBytes(70001, 11);
     const QString bin = dir.filePath(QStringLiteral("fw.bin"));
     const QString hex = dir.filePath(QStringLiteral("fw.hex"));
     {
