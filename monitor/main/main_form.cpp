@@ -47,10 +47,12 @@ TMain_Form::TMain_Form(MonitorSession& session, QWidget* parent)
     for (QTimer* t : {Timer2, Timer3})
         t->setInterval(100);
     ComPort* port = &session_.comPort();
-    new ComSignal(port, ComSignal::Kind::Transmit, ui_->pnl_TX, Qt::yellow,
-                  QColor(0x80, 0x80, 0x00), this);
-    new ComSignal(port, ComSignal::Kind::Receive, ui_->pnl_RX, Qt::green, QColor(0x00, 0x80, 0x00),
-                  this);
+    ComSignal11 = new ComSignal(port, ComSignal::Kind::Transmit, ui_->pnl_TX, Qt::yellow,
+                                QColor(0x80, 0x80, 0x00), this);
+    ComSignal11->setObjectName(QStringLiteral("ComSignal11"));
+    ComSignal12 = new ComSignal(port, ComSignal::Kind::Receive, ui_->pnl_RX, Qt::green,
+                                QColor(0x00, 0x80, 0x00), this);
+    ComSignal12->setObjectName(QStringLiteral("ComSignal12"));
     const std::array<std::pair<const char*, int>, 5> panels{{{"57600 Bps", 80},
                                                              {"Parity_NON", 80},
                                                              {"Stop bits_1", 80},

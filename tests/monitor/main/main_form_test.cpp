@@ -10,6 +10,7 @@
 #include "monitor/main/com_port_form.h"
 #include "monitor/main/main_form.h"
 #include "platform/com_port.h"
+#include "platform/com_signal.h"
 #include "platform/message_box.h"
 #include "tests/support/monitor_fixture.h"
 #include "tests/support/wait.h"
@@ -314,6 +315,8 @@ TEST_F(MainFormTest, BlinkTimersToggleWithTheirPeriods) {
 }
 
 TEST_F(MainFormTest, TxAndRxLampsLightFor100MsAfterTraffic) {
+    ASSERT_NE(formChild<ComSignal>("ComSignal11"), nullptr);
+    ASSERT_NE(formChild<ComSignal>("ComSignal12"), nullptr);
     auto* tx = formChild<QWidget>("pnl_TX");
     auto* rx = formChild<QWidget>("pnl_RX");
     const auto shown = [](QWidget* lamp) {
