@@ -2,9 +2,9 @@
 // controller on a pseudo-terminal.
 #include "monitor/forms/alarm_setting_form.h"
 #include "monitor/forms/batt_disch_form.h"
+#include "monitor/forms/charger_setting_form.h"
 #include "monitor/forms/password_form.h"
 #include "monitor/forms/set_time_form.h"
-#include "monitor/forms/setting_form.h"
 #include "monitor/link/serial_frame.h"
 #include "monitor/main/batt_alert_form.h"
 #include "monitor/main/com_port_form.h"
