@@ -1,8 +1,8 @@
 #include "monitor/main/main_form.h"
 
-#include "monitor/forms/ad_setting_form.h"
 #include "monitor/forms/alarm_setting_form.h"
 #include "monitor/forms/batt_disch_form.h"
+#include "monitor/forms/calibration_setting_form.h"
 #include "monitor/forms/charger_setting_form.h"
 #include "monitor/forms/hist_list_form.h"
 #include "monitor/forms/history_clear_form.h"
