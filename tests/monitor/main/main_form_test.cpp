@@ -3,7 +3,7 @@
 #include "monitor/forms/alarm_setting_form.h"
 #include "monitor/forms/batt_disch_form.h"
 #include "monitor/forms/charger_setting_form.h"
-#include "monitor/forms/password_form.h"
+#include "monitor/forms/log_in_form.h"
 #include "monitor/forms/set_time_form.h"
 #include "monitor/link/serial_frame.h"
 #include "monitor/main/batt_alert_form.h"
