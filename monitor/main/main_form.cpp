@@ -4,7 +4,7 @@
 #include "monitor/forms/batt_disch_form.h"
 #include "monitor/forms/calibration_setting_form.h"
 #include "monitor/forms/charger_setting_form.h"
-#include "monitor/forms/hist_list_form.h"
+#include "monitor/forms/history_acronyms_form.h"
 #include "monitor/forms/history_clear_form.h"
 #include "monitor/forms/history_form.h"
 #include "monitor/forms/initial_charge_form.h"
