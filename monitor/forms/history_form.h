@@ -4,8 +4,8 @@
 // Open File, Acronyms) and the workbook export. The download's logic and the
 // form's handlers return effects; the form applies them.
 #include "monitor/forms/history_grid.h"
-#include "monitor/forms/history_handlers.h"
 #include "monitor/forms/history_viewer.h"
+#include "monitor/link/history_handlers.h"
 
 #include <QDialog>
 #include <QTime>
