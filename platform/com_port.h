@@ -1,6 +1,6 @@
 #pragma once
-// Serial-port component of the monitor: one port by COM name, 57600 8N1,
-// opened raw and exclusively, receive events on the GUI thread.
+// Serial-port component of the monitor (tcomport2): one port by COM name,
+// 57600 8N1, opened raw and exclusively, receive events on the GUI thread.
 #include <QByteArray>
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
-// Signal lamp of a serial port: lights a lamp for 100 ms after each
-// transmitted or received chunk, its idle colour otherwise.
+// Signal lamp of a serial port (tcomsignal1): lights a lamp for 100 ms after
+// each transmitted or received chunk, its idle colour otherwise.
 #include <QColor>
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
-// TfrmAlarm, the alarm setting form: the alarm setting logic on the
-// setting-dialog base.
+// TfrmAlarm (unit uAlarmSetting), the alarm setting form: the alarm setting
+// logic on the setting-dialog base.
 #include "monitor/forms/alarm_setting.h"
 #include "monitor/forms/setting_dialog_form.h"
 

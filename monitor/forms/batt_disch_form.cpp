@@ -133,9 +133,9 @@ void TBattDisch::btnDTsetClick() {
 void TBattDisch::btnTestDateSetClick() {
     if (!check_)
         return;
-    frmSetDate_ = new TfrmSetDate(logic_, *check_, session(), this);
-    frmSetDate_->setMonthEditable(true);
-    frmSetDate_->exec();
+    frmSetDate = new TfrmSetDate(logic_, *check_, session(), this);
+    frmSetDate->setMonthEditable(true);
+    frmSetDate->exec();
     showAll();
 }
 

@@ -57,7 +57,7 @@ private:
     BattDischSet logic_;
     QTimer* Timer1;
     TfrmDataSetCheck* check_ = nullptr;
-    TfrmSetDate* frmSetDate_ = nullptr;
+    TfrmSetDate* frmSetDate = nullptr; // the newest test-date form
 };
 
 } // namespace kalv::monitor

@@ -77,7 +77,7 @@ std::optional<QString> BattDischSet::Timer1Timer(MonitorState& s, const QDateTim
     return showRecord(s.BattTestSettings, now, pnlInitialTime);
 }
 
-std::optional<QString> BattDischSet::showRecord(QByteArray record, const QDateTime& now,
+std::optional<QString> BattDischSet::showRecord(BatteryTestRecord record, const QDateTime& now,
                                                 const QString& pnlInitialTime) {
     const QString date = QString::fromLatin1(CutHead(record, 8));
     const QString interval = QString::fromLatin1(CutHead(record, 1));

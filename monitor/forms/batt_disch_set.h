@@ -57,8 +57,8 @@ public:
     bool Timer1Enabled = false;
     bool alertToClose = false; // a Save was queued: the view closes the alert window
 
-    int BattHealthState = 0;   // 0 no verdict, 1 good, 2 degraded, 3 capacity low
-    QByteArray LastBattRecord; // the record last shown
+    int BattHealthState = 0;          // 0 no verdict, 1 good, 2 degraded, 3 capacity low
+    BatteryTestRecord LastBattRecord; // the record last shown
     PendingTestDates pending;
 
     void FormCreate(const MonitorState& s) override;
@@ -96,7 +96,7 @@ public:
     PayloadWriter BatteryTestSettingPayload() const;
 
 private:
-    std::optional<QString> showRecord(QByteArray record, const QDateTime& now,
+    std::optional<QString> showRecord(BatteryTestRecord record, const QDateTime& now,
                                       const QString& pnlInitialTime);
     std::optional<QString> showDates(int interval);
     void showHealth(QChar digit, int interval);

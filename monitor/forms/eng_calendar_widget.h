@@ -1,8 +1,8 @@
 #pragma once
-// TEngCalendar: the month calendar grid of the clock and test-date forms. Its
-// header row always shows the English day letters "SMTWTFS" (Sunday first),
-// whatever the language of the desktop; the chosen day is highlighted and a
-// click on a day chooses it.
+// TEngCalendar (unit ECalendar): the month calendar grid of the clock and
+// test-date forms. Its header row always shows the English day letters
+// "SMTWTFS" (Sunday first), whatever the language of the desktop; the chosen
+// day is highlighted and a click on a day chooses it.
 #include "monitor/forms/calendar_grid.h"
 
 #include <QTableWidget>

@@ -1,8 +1,8 @@
 #pragma once
 // TfrmInitial, the history-clear form: the history-clear logic on the
-// setting-dialog base.
+// confirmation-form base.
+#include "monitor/forms/confirm_dialog_form.h"
 #include "monitor/forms/history_clear.h"
-#include "monitor/forms/setting_dialog_form.h"
 
 #include <memory>
 
@@ -12,15 +12,15 @@ class TfrmInitial;
 
 namespace kalv::monitor {
 
-class TfrmInitial : public SettingDialog {
+class TfrmInitial : public ConfirmDialog {
     Q_OBJECT
 public:
     TfrmInitial(MonitorSession& session, QWidget* parent);
     ~TfrmInitial() override;
 
-    void rgInitialClick();
-    void BitBtnOKClick();
-    void BitBtnICancelClick();
+    void rgInitialClick() { choiceClick(); }
+    void BitBtnOKClick() { okClick(); }
+    void BitBtnICancelClick() { cancelClick(); }
 
 private:
     HistoryClear logic_;

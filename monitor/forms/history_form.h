@@ -1,11 +1,11 @@
 #pragma once
-// TfrmHistory, the history form: the grid that the alarm-history download
-// fills, its buttons (Stop Request, New Request, Close, Save File, Open
-// File, Acronyms) and the workbook export. The download's logic and the
+// TfrmHistory (unit u_hist), the history form: the grid that the alarm-history
+// download fills, its buttons (Stop Request, New Request, Close, Save File,
+// Open File, Acronyms) and the workbook export. The download's logic and the
 // form's handlers return effects; the form applies them.
 #include "monitor/forms/history_grid.h"
-#include "monitor/forms/history_handlers.h"
 #include "monitor/forms/history_viewer.h"
+#include "monitor/link/history_handlers.h"
 
 #include <QDialog>
 #include <QTime>

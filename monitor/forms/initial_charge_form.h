@@ -1,6 +1,6 @@
 #pragma once
-// TfrmSetDisch, the initial-charge form: the initial-charge logic on the
-// setting-dialog base.
+// TfrmSetDisch (unit M_Discharge), the initial-charge form: the initial-charge
+// logic on the setting-dialog base.
 #include "monitor/forms/initial_charge.h"
 #include "monitor/forms/setting_dialog_form.h"
 

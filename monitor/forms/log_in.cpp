@@ -4,7 +4,7 @@
 
 namespace kalv::monitor {
 
-bool LogIn::bbtnOKClick(const LoginCredentials& stored, MonitorState& s) const {
+bool LogIn::bbtnOKClick(const LogInCredentials& stored, MonitorState& s) const {
     if (!credentialsMatch(stored, ID_Input, PW_Input))
         return false;
     s.AdSetUnlocked = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // The log-in form as logic, and the gate in front of the calibration form:
 // a good log-in unlocks the calibration form for the rest of the run.
-#include "monitor/forms/login_credentials.h"
+#include "monitor/forms/log_in_credentials.h"
 #include "monitor/link/monitor_state.h"
 
 #include <QString>
@@ -18,7 +18,7 @@ public:
     // True when ID and password match the stored ones: AdSetUnlocked is set
     // and the scheduler paused for the calibration form. A refusal changes
     // nothing; the caller shows kLogInRefused.
-    bool bbtnOKClick(const LoginCredentials& stored, MonitorState& s) const;
+    bool bbtnOKClick(const LogInCredentials& stored, MonitorState& s) const;
 };
 
 // The gate: true when the calibration form opens at once (the scheduler is

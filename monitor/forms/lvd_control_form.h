@@ -1,8 +1,8 @@
 #pragma once
-// TfrmSetControl, the LVD control form (no control opens it): the LVD control logic on the
-// setting-dialog base.
+// TfrmSetControl, the LVD control form (no control opens it): the LVD control
+// logic on the confirmation-form base.
+#include "monitor/forms/confirm_dialog_form.h"
 #include "monitor/forms/lvd_control.h"
-#include "monitor/forms/setting_dialog_form.h"
 
 #include <memory>
 
@@ -12,15 +12,15 @@ class TfrmSetControl;
 
 namespace kalv::monitor {
 
-class TfrmSetControl : public SettingDialog {
+class TfrmSetControl : public ConfirmDialog {
     Q_OBJECT
 public:
     TfrmSetControl(MonitorSession& session, QWidget* parent);
     ~TfrmSetControl() override;
 
-    void rgControlClick();
-    void BitBtnOKClick();
-    void BitBtnCancelClick();
+    void rgControlClick() { choiceClick(); }
+    void BitBtnOKClick() { okClick(); }
+    void BitBtnCancelClick() { cancelClick(); }
 
 private:
     LvdControl logic_;

@@ -1,7 +1,7 @@
 #pragma once
-// TfrmSetDate, the battery-test date form, and TfrmDataSetCheck, the box that
-// confirms an early test date. The date form is created anew by each "End
-// date Set"; the box lives for the whole run.
+// TfrmSetDate, the battery-test date form, and TfrmDataSetCheck (unit
+// uDataSetCheck), the box that confirms an early test date. The date form is
+// created anew by each "End date Set"; the box lives for the whole run.
 #include "monitor/forms/date_dialog_form.h"
 #include "monitor/forms/set_date.h"
 

@@ -143,7 +143,7 @@ void unitLamps(RecordView& v, AlarmCache& a, const DeviceCache& dev, std::size_t
 
 } // namespace
 
-RecordView decodeAlarmBits(AlarmCache& alarms, DeviceCache& device, const QByteArray& data) {
+RecordView decodeAlarmBits(AlarmCache& alarms, DeviceCache& device, const AlarmBitsRecord& data) {
     RecordView view;
     if (data.size() < kAlarmBitsLength) {
         view.error =
@@ -168,7 +168,8 @@ RecordView decodeAlarmBits(AlarmCache& alarms, DeviceCache& device, const QByteA
     return view;
 }
 
-RecordView decodeUnitStatus(AlarmCache& a, const DeviceCache& device, const QByteArray& data) {
+RecordView decodeUnitStatus(AlarmCache& a, const DeviceCache& device,
+                            const UnitStatusRecord& data) {
     RecordView v;
     QByteArray rest = data.left(kUnitStatusLength);
     for (std::size_t u = 0; u < kUnits; ++u) {

@@ -6,10 +6,14 @@
 
 namespace kalv::monitor {
 
+// The data of the controller's 'L' reply: the 18-character battery-test record.
+using BatteryTestRecord = QByteArray;
+
 struct BatteryState {
-    QByteArray BattTestSettings = QByteArray(18, '0'); // the last battery-test record
-    bool BattAlertShown = false;                       // the alert window was shown
-    std::uint8_t BattLoadPending = 0;                  // a battery-test record is awaited
+    // The last battery-test record received; 18 zeros until one arrives.
+    BatteryTestRecord BattTestSettings = BatteryTestRecord(18, '0');
+    bool BattAlertShown = false;      // the alert window was shown
+    std::uint8_t BattLoadPending = 0; // a battery-test record is awaited
 };
 
 } // namespace kalv::monitor

@@ -18,6 +18,16 @@ HistoryEffects endWithoutRecord(MonitorState& s, const QString& text) {
     return e;
 }
 
+// Fills grid row HistoryIndex with the record's cells, up to a field that
+// could not be read.
+void History_Packet(const MonitorState& s, const HistoryRecord& ReplyData, int number,
+                    HistoryEffects& e) {
+    HistoryRow row = decodeHistoryRow(ReplyData, number);
+    e.row = s.HistoryIndex;
+    e.cells = std::move(row.cells);
+    e.error = std::move(row.error);
+}
+
 } // namespace
 
 QString historyGiveUpText() {
@@ -32,7 +42,7 @@ QString historySavedText(int number) {
 QString historySendFailedText(int index) {
     return QStringLiteral("Port closed: the history request %1 was not sent.\r"
                           "Connect, then press New Request.")
-        .arg(QString::fromLatin1(historyRequest(index)));
+        .arg(QString::fromLatin1(HistoryRequest(index)));
 }
 
 QString historyLinkLostText(int index) {
@@ -56,7 +66,7 @@ HistoryEffects History_polling(MonitorState& s) {
         if (s.HistoryRetry >= kHistoryTries)
             e = endWithoutRecord(s, historyGiveUpText());
         else
-            e.send = historyRequest(s.HistoryIndex);
+            e.send = HistoryRequest(s.HistoryIndex);
     } else {
         s.HistoryRunning = false;
         e.timer1 = false;
@@ -78,7 +88,7 @@ HistoryEffects History_linkLost(MonitorState& s) {
     return e;
 }
 
-HistoryEffects History_Display(MonitorState& s, const QByteArray& ReplyData) {
+HistoryEffects History_Display(MonitorState& s, const HistoryRecord& ReplyData) {
     HistoryEffects e;
     if (!s.HistoryRunning || s.HistoryIndex > HistoryRecordLimit)
         return e;
@@ -89,13 +99,9 @@ HistoryEffects History_Display(MonitorState& s, const QByteArray& ReplyData) {
     }
     if (head->number != s.HistoryIndex)
         return e;
-    HistoryRow row = decodeHistoryRow(ReplyData, head->number);
-    e.row = s.HistoryIndex;
-    e.cells = std::move(row.cells);
-    if (row.error) {
-        e.error = row.error;
+    History_Packet(s, ReplyData, head->number, e);
+    if (e.error)
         return e;
-    }
     if (head->flags & kHistoryLastFlag) {
         s.HistoryRunning = false;
         e.timer1 = false;

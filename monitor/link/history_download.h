@@ -75,6 +75,6 @@ HistoryEffects History_linkLost(MonitorState& s);
 
 // A history record from the controller. Taken only while a download runs and
 // only when its number is the one requested; any other record changes nothing.
-HistoryEffects History_Display(MonitorState& s, const QByteArray& ReplyData);
+HistoryEffects History_Display(MonitorState& s, const HistoryRecord& ReplyData);
 
 } // namespace kalv::monitor

@@ -70,7 +70,7 @@ QString unitCell(int digit) {
 
 } // namespace
 
-std::optional<HistoryRecordHead> readHistoryHead(const QByteArray& data) {
+std::optional<HistoryRecordHead> readHistoryHead(const HistoryRecord& data) {
     const auto flags = decimalField(data.mid(0, 1));
     const auto number = decimalField(data.mid(1, 3));
     if (!flags || !number)
@@ -78,7 +78,7 @@ std::optional<HistoryRecordHead> readHistoryHead(const QByteArray& data) {
     return HistoryRecordHead{*flags, *number};
 }
 
-HistoryRow decodeHistoryRow(const QByteArray& record, int number) {
+HistoryRow decodeHistoryRow(const HistoryRecord& record, int number) {
     const QByteArray data = record.left(kHistoryRecordChars);
     HistoryRow row;
     row.cells.emplace_back(0, QString::number(number));
@@ -113,7 +113,7 @@ HistoryRow decodeHistoryRow(const QByteArray& record, int number) {
     return row;
 }
 
-QByteArray historyRequest(int index) {
+QByteArray HistoryRequest(int index) {
     return QByteArrayLiteral("H") + ZeroPad(index, 3).toLatin1();
 }
 

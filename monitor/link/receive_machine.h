@@ -23,7 +23,9 @@ struct ReceiveState {
 };
 
 // Runs the machine over one chunk; returns the complete frames (STX to the
-// checksum byte) in order.
+// checksum byte) in order. A frame leaves RxBuffer as soon as its checksum
+// matches (RxFrameDone) and comes back as an RxFrame ready for dispatch
+// (FrameReady), so neither flag nor an RxFrame text is kept between chunks.
 std::vector<QByteArray> receiveChunk(ReceiveState& rx, const QByteArray& chunk);
 
 // The reply cut out of a frame: its letter and exactly its data.

@@ -11,7 +11,8 @@
 
 namespace kalv::monitor {
 
-// The colours the decoders give lamps and panels.
+// The colours the decoders give lamps and panels: clRed, clLime, clGray,
+// clWindow, clMoneyGreen, clYellow and clBlack.
 enum class Shade : std::uint8_t { Red, Lime, Gray, Window, MoneyGreen, Yellow, Black };
 
 // The battery-test alert window's content when a decoding raises it.

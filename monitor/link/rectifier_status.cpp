@@ -319,7 +319,7 @@ private:
 
 } // namespace
 
-RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s) {
+RecordView decodeRectifierStatus(const RectifierStatusRecord& data, MonitorState& s) {
     HeadDecoder head(data, s);
     if (!head.run()) {
         head.view().error = head.error();

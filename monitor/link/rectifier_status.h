@@ -12,11 +12,14 @@
 
 namespace kalv::monitor {
 
+// The data of an 'R' frame, which the controller sends unasked.
+using RectifierStatusRecord = QByteArray;
+
 // Decodes one record's data. Writes the cached device state (and the blink
 // counter and alert flag) of `s`; the battery-1 temperature stays blank while
 // the alarm bits record has its lamp grey. A field that does not convert ends
 // the decoding there (in the head, the battery tail is left out too) and is
 // reported in the result's error.
-RecordView decodeRectifierStatus(const QByteArray& data, MonitorState& s);
+RecordView decodeRectifierStatus(const RectifierStatusRecord& data, MonitorState& s);
 
 } // namespace kalv::monitor

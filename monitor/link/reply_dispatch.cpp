@@ -25,17 +25,24 @@ std::optional<QString> ReplyDispatcher::DispatchReply(const Reply& reply) const 
     return std::nullopt;
 }
 
-std::optional<QString> HandleSettingAck(RequestSlot& s, const Reply& reply, const QString& now) {
+std::optional<bool> SettingAck(const Reply& reply) {
     const char answer = reply.ReplyData.isEmpty() ? 0 : reply.ReplyData.at(0);
     if (answer != '1' && answer != '0')
+        return std::nullopt;
+    return answer == '1';
+}
+
+std::optional<QString> HandleSettingAck(RequestSlot& s, const Reply& reply, const QString& now) {
+    const std::optional<bool> accepted = SettingAck(reply);
+    if (!accepted)
         return std::nullopt;
     const std::uint8_t kind = kindOfLetter(reply.ReplyCommand);
     // A command of that letter still waiting to be sent is newer than this answer.
     const bool answersHeldCommand = kind != KindIdle && s.RequestKind == kind && s.SendPending == 0;
     if (s.RequestKind == KindIdle || answersHeldCommand)
         returnToIdle(s);
-    const QString text = answer == '1' ? QStringLiteral("Setting Sucess! <<---")
-                                       : QStringLiteral("Setting Fail! <<---");
+    const QString text =
+        *accepted ? QStringLiteral("Setting Sucess! <<---") : QStringLiteral("Setting Fail! <<---");
     return text + now;
 }
 

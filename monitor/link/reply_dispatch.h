@@ -30,6 +30,10 @@ private:
 // Letters answered with a setting acknowledgement ("1" accepted, "0" refused).
 inline constexpr char kAckLetters[] = "CGIJMNOSTX";
 
+// The answer of a setting acknowledgement: true for "1" (accepted), false for
+// "0" (refused), nullopt for any other first character of its data.
+std::optional<bool> SettingAck(const Reply& reply);
+
 // A setting acknowledgement: the log line for "1" or "0" (nullopt for any
 // other first character, which leaves the countdown running). The slot
 // returns to idle only when it is idle or holds that letter's command already
@@ -40,7 +44,7 @@ std::optional<QString> HandleSettingAck(RequestSlot& s, const Reply& reply, cons
 // loaded and returns the log line.
 QString HandleBattTestLoad(BatteryState& s, const Reply& reply, const QString& now);
 
-// The 'D' frame is not read.
+// The 'D' frame (DFrame) is not read.
 inline void HandleReplyD(const Reply&) {}
 
 } // namespace kalv::monitor

@@ -18,9 +18,9 @@ enum RequestKinds : std::uint8_t {
     KindHistoryClear = 13,  // I, CommandPayload
     KindHistory = 18,       // history download step
     KindPaused = 20,        // a modal dialog is open
-    KindCommandX = 32,      // X, CommandPayload
+    KindCommandX = 32,      // XCommand: X, CommandPayload (nothing queues it)
     KindBattSettings = 33,  // G, SetupPayload
-    KindBattRequest = 34,   // L alone
+    KindBattRequest = 34,   // BatteryTestRequest: L alone
 };
 
 struct RequestSlot {

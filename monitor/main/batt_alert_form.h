@@ -1,7 +1,7 @@
 #pragma once
-// The battery-test alert window: a modeless, stay-on-top window that the
-// status decoder fills and shows when a discharge test or a battery
-// replacement falls due. Closing it lets the alert be raised again.
+// The battery-test alert window TfrmShow (unit uShow): a modeless, stay-on-top
+// window that the status decoder fills and shows when a discharge test or a
+// battery replacement falls due. Closing it lets the alert be raised again.
 #include "monitor/link/record_view.h"
 
 #include <QDialog>

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <cstdlib>
 
+// ProgramMain: the main form and the start-up forms are created, the main
+// window restored and the message loop run. Returning destroys the forms and
+// then the session (MainFinalize; ProgramFinalize has nothing to release).
 int main(int argc, char** argv) {
     if (!kalv::displayAvailable()) {
         kalv::reportNoDisplay("pKALV_2730", "main window");

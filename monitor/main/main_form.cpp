@@ -1,19 +1,19 @@
 #include "monitor/main/main_form.h"
 
-#include "monitor/forms/ad_setting_form.h"
 #include "monitor/forms/alarm_setting_form.h"
 #include "monitor/forms/batt_disch_form.h"
-#include "monitor/forms/hist_list_form.h"
+#include "monitor/forms/calibration_setting_form.h"
+#include "monitor/forms/charger_setting_form.h"
+#include "monitor/forms/history_acronyms_form.h"
 #include "monitor/forms/history_clear_form.h"
 #include "monitor/forms/history_form.h"
 #include "monitor/forms/initial_charge_form.h"
 #include "monitor/forms/log_in.h"
+#include "monitor/forms/log_in_form.h"
 #include "monitor/forms/lvd_control_form.h"
 #include "monitor/forms/network_setting_form.h"
-#include "monitor/forms/password_form.h"
 #include "monitor/forms/set_date_form.h"
 #include "monitor/forms/set_time_form.h"
-#include "monitor/forms/setting_form.h"
 #include "monitor/link/factory_settings.h"
 #include "monitor/link/history_download.h"
 #include "monitor/main/batt_alert_form.h"
@@ -47,10 +47,12 @@ TMain_Form::TMain_Form(MonitorSession& session, QWidget* parent)
     for (QTimer* t : {Timer2, Timer3})
         t->setInterval(100);
     ComPort* port = &session_.comPort();
-    new ComSignal(port, ComSignal::Kind::Transmit, ui_->pnl_TX, Qt::yellow,
-                  QColor(0x80, 0x80, 0x00), this);
-    new ComSignal(port, ComSignal::Kind::Receive, ui_->pnl_RX, Qt::green, QColor(0x00, 0x80, 0x00),
-                  this);
+    ComSignal11 = new ComSignal(port, ComSignal::Kind::Transmit, ui_->pnl_TX, Qt::yellow,
+                                QColor(0x80, 0x80, 0x00), this);
+    ComSignal11->setObjectName(QStringLiteral("ComSignal11"));
+    ComSignal12 = new ComSignal(port, ComSignal::Kind::Receive, ui_->pnl_RX, Qt::green,
+                                QColor(0x00, 0x80, 0x00), this);
+    ComSignal12->setObjectName(QStringLiteral("ComSignal12"));
     const std::array<std::pair<const char*, int>, 5> panels{{{"57600 Bps", 80},
                                                              {"Parity_NON", 80},
                                                              {"Stop bits_1", 80},

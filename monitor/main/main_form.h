@@ -20,6 +20,10 @@ namespace Ui {
 class TMain_Form;
 }
 
+namespace kalv {
+class ComSignal;
+}
+
 namespace kalv::monitor {
 class RecordViewApplier;
 }
@@ -91,6 +95,8 @@ private:
     FormInstances forms_;
     QTimer* Timer2;
     QTimer* Timer3;
+    ComSignal* ComSignal11; // lights pnl_TX on each transmitted chunk
+    ComSignal* ComSignal12; // lights pnl_RX on each received chunk
     std::array<QLabel*, 5> statusPanels_{};
     std::vector<QWidget*> statusSheets_; // the blocks of panels on the tab sheets
     std::unique_ptr<RecordViewApplier> statusApplier_;

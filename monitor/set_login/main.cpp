@@ -2,7 +2,7 @@
 // calibration form in the settings, the password only as a salted hash.
 // Asks on the terminal (the password without echo, twice); from a pipe it
 // reads the ID and the password as two lines.
-#include "monitor/forms/login_credentials.h"
+#include "monitor/forms/log_in_credentials.h"
 #include "platform/settings.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // Request, a send to a closed port, a hang-up in the middle of a record, the
 // export, Open File, the acronym list beside the modal form and the grid's
 // fixed first column.
-#include "monitor/forms/hist_list_form.h"
+#include "monitor/forms/history_acronyms_form.h"
 #include "monitor/forms/history_export.h"
 #include "monitor/forms/history_form.h"
 #include "platform/settings.h"

@@ -9,19 +9,19 @@ using namespace kalv::monitor;
 
 namespace {
 
-// Few iterations keep the table fast; the program uses kLoginIterations.
+// Few iterations keep the table fast; the program uses kLogInIterations.
 constexpr int kTestIterations = 16;
 
-LoginCredentials stored(const QString& id, const QString& password) {
+LogInCredentials stored(const QString& id, const QString& password) {
     return {id, hashPassword(password, QByteArray("0123456789abcdef"), kTestIterations)};
 }
 
 } // namespace
 
 TEST(LogInTest, OnlyTheExactIdAndPasswordOpenTheLock) {
-    const LoginCredentials good = stored("kalvm", "2730");
+    const LogInCredentials good = stored("kalvm", "2730");
     struct Case {
-        LoginCredentials stored;
+        LogInCredentials stored;
         const char* id;
         const char* password;
         bool accepted;

@@ -1,8 +1,8 @@
 // The calibration, log-in, history-clear, LVD, network and initial-charge
 // forms offscreen, against the simulated controller: each sends its exact
 // frame once and the controller's answer is logged.
-#include "monitor/forms/ad_setting_form.h"
-#include "monitor/forms/login_credentials.h"
+#include "monitor/forms/calibration_setting_form.h"
+#include "monitor/forms/log_in_credentials.h"
 #include "monitor/forms/lvd_control_form.h"
 #include "monitor/forms/radio_group_widget.h"
 #include "monitor/main/main_form.h"

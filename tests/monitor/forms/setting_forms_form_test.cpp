@@ -1,8 +1,8 @@
 // The charger and alarm setting forms and the hidden factory buttons offscreen,
 // against the simulated controller.
 #include "monitor/forms/alarm_setting_form.h"
+#include "monitor/forms/charger_setting_form.h"
 #include "monitor/forms/radio_group_widget.h"
-#include "monitor/forms/setting_form.h"
 #include "monitor/main/main_form.h"
 #include "platform/com_port.h"
 #include "platform/message_box.h"

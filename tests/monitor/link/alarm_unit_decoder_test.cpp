@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace kalv::monitor;
-using kalv::sim::AlarmBitsRecord;
+namespace sim = kalv::sim;
 using kalv::sim::UnitReading;
 
 namespace {
@@ -31,12 +31,12 @@ QByteArray bytes(const std::string& s) {
 
 struct Decoders : ::testing::Test {
     MonitorState s;
-    RecordView k(const AlarmBitsRecord& r) { return decodeAlarmBits(s, s, bytes(r.text())); }
+    RecordView k(const sim::AlarmBitsRecord& r) { return decodeAlarmBits(s, s, bytes(r.text())); }
     RecordView u(const std::array<UnitReading, 4>& units) {
         return decodeUnitStatus(s, s, bytes(kalv::sim::unitStatusRecord(units)));
     }
     // Both shelves in and every unit present.
-    void shelvesIn() { ASSERT_FALSE(k(AlarmBitsRecord().set(12, 4 | 8)).error); }
+    void shelvesIn() { ASSERT_FALSE(k(sim::AlarmBitsRecord().set(12, 4 | 8)).error); }
 };
 
 void expectLamps(const RecordView& v, std::initializer_list<std::pair<const char*, Lamp>> want,
@@ -50,7 +50,8 @@ void expectLamps(const RecordView& v, std::initializer_list<std::pair<const char
 TEST_F(Decoders, CharacterNineZeroGreysTheBatteryLampsAndClearsItsFlags) {
     s.LowVoltGate1 = s.LowVoltGate2 = 1;
     s.Lvd1Installed = s.Batt2BreakerInstalled = 1;
-    const auto v = k(AlarmBitsRecord().digit(1, 0xF).digit(2, 0xF).digit(6, 0xF).digit(7, 0xF));
+    const auto v =
+        k(sim::AlarmBitsRecord().digit(1, 0xF).digit(2, 0xF).digit(6, 0xF).digit(7, 0xF));
     expectLamps(v,
                 {{"BE", G},
                  {"BDCH", G},
@@ -79,7 +80,7 @@ TEST_F(Decoders, CharacterNineBitsInstallEachBatteryDeviceOnItsOwn) {
                  {8, G, G, G, R, G, R},
                  {0xF, R, R, R, R, R, R}};
     for (const auto& c : cases) {
-        const auto v = k(AlarmBitsRecord().digit(2, 0xF).digit(6, 0xF).digit(9, c.c9));
+        const auto v = k(sim::AlarmBitsRecord().digit(2, 0xF).digit(6, 0xF).digit(9, c.c9));
         const std::string what = "c9=" + std::to_string(c.c9);
         expectLamps(v,
                     {{"BR1", c.br1},
@@ -103,13 +104,13 @@ TEST_F(Decoders, ExternalBatteryCountDecidesTheTemperatureLamps) {
     } cases[] = {{0, G, G, G, G}, {1, R, R, G, G}, {2, R, R, R, R}};
     for (const auto& c : cases) {
         s.ExtBattCount = static_cast<std::uint8_t>(c.ext);
-        const auto v = k(AlarmBitsRecord().digit(8, 0xF).digit(5, 2));
+        const auto v = k(sim::AlarmBitsRecord().digit(8, 0xF).digit(5, 2));
         const std::string what = "ext=" + std::to_string(c.ext);
         expectLamps(v, {{"BHTF", c.bhtf}, {"BLTF", c.bltf}, {"BHTF2", c.bhtf2}, {"BLTF2", c.bltf2}},
                     what.c_str());
     }
     s.ExtBattCount = 1;
-    expectLamps(k(AlarmBitsRecord()), {{"BHTF", L}, {"BLTF", L}, {"BHTF2", G}}, "clear bits");
+    expectLamps(k(sim::AlarmBitsRecord()), {{"BHTF", L}, {"BLTF", L}, {"BHTF2", G}}, "clear bits");
 }
 
 TEST_F(Decoders, LowVoltageGatesDecideBatteryLowAndOutputLowLamps) {
@@ -120,7 +121,7 @@ TEST_F(Decoders, LowVoltageGatesDecideBatteryLowAndOutputLowLamps) {
     for (const auto& c : cases) {
         s.LowVoltGate1 = static_cast<std::uint8_t>(c.g1);
         s.LowVoltGate2 = static_cast<std::uint8_t>(c.g2);
-        const auto v = k(AlarmBitsRecord().digit(1, 8 | 4).digit(9, 1).digit(13, 2));
+        const auto v = k(sim::AlarmBitsRecord().digit(1, 8 | 4).digit(9, 1).digit(13, 2));
         const std::string what = "gates " + std::to_string(c.g1) + std::to_string(c.g2);
         expectLamps(v, {{"BE", c.be}, {"UV", c.uv}, {"HW_A2", c.hwa2}}, what.c_str());
     }
@@ -128,20 +129,20 @@ TEST_F(Decoders, LowVoltageGatesDecideBatteryLowAndOutputLowLamps) {
 
 TEST_F(Decoders, TemperatureSensorLampFollowsItsInstalledBit) {
     EXPECT_FALSE(s.Batt1TempLampGrey); // the form's own colour until a record comes
-    auto v = k(AlarmBitsRecord().digit(5, 4));
+    auto v = k(sim::AlarmBitsRecord().digit(5, 4));
     EXPECT_EQ(lampOf(v, "BTEMP1"), G);
     EXPECT_EQ(s.BattTemp1Installed, 0);
     EXPECT_TRUE(s.Batt1TempLampGrey);
     decodeAlarmBits(s, s, "0000000000000Z"); // a damaged record leaves the lamp as it was
     EXPECT_TRUE(s.Batt1TempLampGrey);
-    v = k(AlarmBitsRecord().digit(5, 4).digit(10, 1));
+    v = k(sim::AlarmBitsRecord().digit(5, 4).digit(10, 1));
     EXPECT_EQ(lampOf(v, "BTEMP1"), R);
     EXPECT_EQ(s.BattTemp1Installed, 1);
     EXPECT_FALSE(s.Batt1TempLampGrey);
 }
 
 TEST_F(Decoders, ShelvesOutGreyEveryUnitAndTheNextUnitRecordGreysTheirLamps) {
-    const auto v = k(AlarmBitsRecord().digit(3, 0xF).digit(7, 8).digit(8, 1).digit(11, 0x5));
+    const auto v = k(sim::AlarmBitsRecord().digit(3, 0xF).digit(7, 8).digit(8, 1).digit(11, 0x5));
     for (const char* name : {"pnlAC1", "pnlAC2", "pnlRM2", "pnlRM4"})
         EXPECT_EQ(textOf(v, name), "OUT ") << name;
     EXPECT_EQ(textOf(v, "pnlRM1"), "IN ");
@@ -161,7 +162,7 @@ TEST_F(Decoders, ShelvesOutGreyEveryUnitAndTheNextUnitRecordGreysTheirLamps) {
 }
 
 TEST_F(Decoders, UnitMarkedNotInstalledGreysOnlyThatUnit) {
-    const auto v = k(AlarmBitsRecord().digit(12, 4 | 8).digit(4, 1).digit(3, 0xF).digit(7, 8));
+    const auto v = k(sim::AlarmBitsRecord().digit(12, 4 | 8).digit(4, 1).digit(3, 0xF).digit(7, 8));
     expectLamps(v, {{"UF1", G}, {"UF2", R}, {"UF3", R}, {"UF4", R}, {"AF_U", R}, {"AF_L", L}},
                 "unit 1 out");
     EXPECT_EQ(s.UnitPresent[0], 0);
@@ -288,7 +289,7 @@ TEST_F(Decoders, UnitAbsentAfterAcFailKeepsShowingZeroVolts) {
     std::array<UnitReading, 4> units;
     units[0].statusBits = 0x04;
     u(units);
-    k(AlarmBitsRecord().digit(12, 8)); // upper shelf out
+    k(sim::AlarmBitsRecord().digit(12, 8)); // upper shelf out
     units[0].statusBits = 0;
     EXPECT_EQ(textOf(u(units), "pnlVolt1"), "0 V ");
     EXPECT_EQ(textOf(u(units), "pnlVolt1"), "0 V ");

@@ -121,9 +121,9 @@ TEST(ControlNames, EveryNameTheStatusDecodersEmitIsOnTheMainForm) {
 }
 
 TEST(ControlNames, EveryControlOfASettingFormsTableIsInItsUi) {
-    expectTableInUi(ChargerSetting{}, "monitor/forms/setting_form.ui");
+    expectTableInUi(ChargerSetting{}, "monitor/forms/charger_setting_form.ui");
     expectTableInUi(AlarmSetting{}, "monitor/forms/alarm_setting_form.ui");
-    expectTableInUi(CalibrationSetting{}, "monitor/forms/ad_setting_form.ui");
+    expectTableInUi(CalibrationSetting{}, "monitor/forms/calibration_setting_form.ui");
     expectTableInUi(HistoryClear{}, "monitor/forms/history_clear_form.ui");
     expectTableInUi(LvdControl{}, "monitor/forms/lvd_control_form.ui");
     expectTableInUi(NetworkSetting{[] { return NetworkDefaults{}; }},

@@ -108,8 +108,8 @@ TEST(HistoryRecord, HeadAndRequest) {
     EXPECT_FALSE(readHistoryHead("x001"));
     EXPECT_FALSE(readHistoryHead("0 01"));
     EXPECT_FALSE(readHistoryHead(""));
-    EXPECT_EQ(historyRequest(1), "H001");
-    EXPECT_EQ(historyRequest(200), "H200");
+    EXPECT_EQ(HistoryRequest(1), "H001");
+    EXPECT_EQ(HistoryRequest(200), "H200");
 }
 
 // The step as the scheduler runs it: the history step, then one try counted.
@@ -208,7 +208,7 @@ TEST_F(Download, RecordWithBadAlarmDigitFillsPartAndAsksAgain) {
 
 TEST_F(Download, PastTheLimitStopsWithoutMessage) {
     for (int n = 1; n <= 200; ++n) {
-        EXPECT_EQ(step().send, historyRequest(n));
+        EXPECT_EQ(step().send, HistoryRequest(n));
         History_Display(s, record('0', qPrintable(QString::number(n).rightJustified(3, u'0'))));
     }
     EXPECT_EQ(s.HistoryIndex, 201);

@@ -2,14 +2,15 @@
 // controller on a pseudo-terminal.
 #include "monitor/forms/alarm_setting_form.h"
 #include "monitor/forms/batt_disch_form.h"
-#include "monitor/forms/password_form.h"
+#include "monitor/forms/charger_setting_form.h"
+#include "monitor/forms/log_in_form.h"
 #include "monitor/forms/set_time_form.h"
-#include "monitor/forms/setting_form.h"
 #include "monitor/link/serial_frame.h"
 #include "monitor/main/batt_alert_form.h"
 #include "monitor/main/com_port_form.h"
 #include "monitor/main/main_form.h"
 #include "platform/com_port.h"
+#include "platform/com_signal.h"
 #include "platform/message_box.h"
 #include "tests/support/monitor_fixture.h"
 #include "tests/support/wait.h"
@@ -314,6 +315,8 @@ TEST_F(MainFormTest, BlinkTimersToggleWithTheirPeriods) {
 }
 
 TEST_F(MainFormTest, TxAndRxLampsLightFor100MsAfterTraffic) {
+    ASSERT_NE(formChild<ComSignal>("ComSignal11"), nullptr);
+    ASSERT_NE(formChild<ComSignal>("ComSignal12"), nullptr);
     auto* tx = formChild<QWidget>("pnl_TX");
     auto* rx = formChild<QWidget>("pnl_RX");
     const auto shown = [](QWidget* lamp) {

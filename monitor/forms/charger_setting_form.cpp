@@ -1,7 +1,7 @@
-#include "monitor/forms/setting_form.h"
+#include "monitor/forms/charger_setting_form.h"
 
 #include "monitor/link/monitor_session.h"
-#include "ui_setting_form.h"
+#include "ui_charger_setting_form.h"
 
 namespace kalv::monitor {
 

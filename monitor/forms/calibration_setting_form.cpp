@@ -1,7 +1,7 @@
-#include "monitor/forms/ad_setting_form.h"
+#include "monitor/forms/calibration_setting_form.h"
 
 #include "monitor/link/monitor_session.h"
-#include "ui_ad_setting_form.h"
+#include "ui_calibration_setting_form.h"
 
 #include <QSignalBlocker>
 

@@ -1,6 +1,6 @@
 // The history form's buttons through one opening of the form: their enabled
 // states, and what they do to the download and the scheduler.
-#include "monitor/forms/history_handlers.h"
+#include "monitor/link/history_handlers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "monitor/forms/history_handlers.h"
+#include "monitor/link/history_handlers.h"
 
 namespace kalv::monitor {
 

@@ -1,6 +1,6 @@
 #pragma once
-// TfrmADSetting, the measurement calibration form: the calibration logic on
-// the setting-dialog base.
+// TfrmADSetting (unit ADSetting), the measurement calibration form: the
+// calibration logic on the setting-dialog base.
 #include "monitor/forms/calibration_setting.h"
 #include "monitor/forms/setting_dialog_form.h"
 

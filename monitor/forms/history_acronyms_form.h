@@ -1,6 +1,6 @@
 #pragma once
-// TfrmHistList, the acronym list window: the meanings of the history grid's
-// column headers in a read-only memo. Shown without waiting.
+// TfrmHistList (unit u_HistList), the acronym list window: the meanings of the
+// history grid's column headers in a read-only memo. Shown without waiting.
 #include <QDialog>
 #include <memory>
 

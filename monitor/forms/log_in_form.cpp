@@ -1,9 +1,9 @@
-#include "monitor/forms/password_form.h"
+#include "monitor/forms/log_in_form.h"
 
 #include "monitor/link/monitor_session.h"
 #include "monitor/view/form_look.h"
 #include "platform/message_box.h"
-#include "ui_password_form.h"
+#include "ui_log_in_form.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +27,7 @@ void TfrmRecControl::bbtnOKClick() {
     check.PW_Input = ui_->PW_Input->text();
     ui_->PW_Input->clear();
     // Either way the form closes: the button carries the OK result.
-    if (!check.bbtnOKClick(storedLoginCredentials(), session_.state())) {
+    if (!check.bbtnOKClick(storedLogInCredentials(), session_.state())) {
         showBox(this, BoxKind::Information, QCoreApplication::applicationName(),
                 QString::fromLatin1(kLogInRefused));
         accept();

@@ -10,24 +10,24 @@
 
 namespace kalv::monitor {
 
-inline constexpr int kLoginIterations = 100000;
+inline constexpr int kLogInIterations = 100000;
 
-struct LoginCredentials {
+struct LogInCredentials {
     QString id;
     QByteArray passwordHash; // the text form above
 };
 
 // The ID and password hash of the program's settings (empty when not set).
-LoginCredentials storedLoginCredentials();
+LogInCredentials storedLogInCredentials();
 
 // The stored form of a password with the given salt (at least 8 bytes).
 QByteArray hashPassword(const QString& password, const QByteArray& salt,
-                        int iterations = kLoginIterations);
+                        int iterations = kLogInIterations);
 
 // True when both equal the stored ones exactly (case and blanks count). The
 // password is hashed whatever the ID, so that the time taken does not tell
 // which of the two was wrong. A missing or damaged credential refuses.
-bool credentialsMatch(const LoginCredentials& stored, const QString& id, const QString& password);
+bool credentialsMatch(const LogInCredentials& stored, const QString& id, const QString& password);
 
 // Equality whose time depends on the lengths only, not on the contents.
 bool constantTimeEqual(QByteArrayView a, QByteArrayView b);

@@ -1,8 +1,8 @@
-#include "monitor/forms/hist_list_form.h"
+#include "monitor/forms/history_acronyms_form.h"
 
 #include "monitor/forms/history_acronyms.h"
 #include "monitor/view/form_look.h"
-#include "ui_hist_list_form.h"
+#include "ui_history_acronyms_form.h"
 
 #include <QFontMetrics>
 #include <QStyle>

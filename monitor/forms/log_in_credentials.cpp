@@ -1,4 +1,4 @@
-#include "monitor/forms/login_credentials.h"
+#include "monitor/forms/log_in_credentials.h"
 
 #include "platform/settings.h"
 
@@ -49,7 +49,7 @@ bool parse(const QByteArray& text, StoredHash& out) {
 
 } // namespace
 
-LoginCredentials storedLoginCredentials() {
+LogInCredentials storedLogInCredentials() {
     const Settings settings;
     return {settings.loginId(), settings.loginPasswordHash()};
 }
@@ -70,7 +70,7 @@ bool constantTimeEqual(QByteArrayView a, QByteArrayView b) {
     return diff == 0;
 }
 
-bool credentialsMatch(const LoginCredentials& stored, const QString& id, const QString& password) {
+bool credentialsMatch(const LogInCredentials& stored, const QString& id, const QString& password) {
     StoredHash hash;
     if (stored.id.isEmpty() || !parse(stored.passwordHash, hash))
         return false;
