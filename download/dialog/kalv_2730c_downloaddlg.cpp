@@ -121,7 +121,10 @@ void CKALV_2730C_DownloadDlg::FillComPortList() {
     const QSignalBlocker block(ui_->comboComPort);
     ui_->comboComPort->clear();
     g_bSerialAvailable = false;
-    for (const SSerInfo& port : lister_()) {
+    std::vector<SSerInfo> ports;
+    // A listing that fails shows nothing: the ports found before the failure are offered.
+    (void)lister_(ports);
+    for (const SSerInfo& port : ports) {
         const auto entry = ComEntryFromFriendlyName(port.strFriendlyName);
         if (!entry)
             continue;

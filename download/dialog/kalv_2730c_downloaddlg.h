@@ -24,7 +24,8 @@ class CParameterDlg;
 class CKALV_2730C_DownloadDlg : public QDialog {
     Q_OBJECT
 public:
-    using PortLister = std::function<std::vector<SSerInfo>()>;
+    // Fills the list with the PC's serial ports; a failure keeps the entries before it.
+    using PortLister = std::function<PortListResult(std::vector<SSerInfo>&)>;
     // System command of the About entry.
     static constexpr unsigned IDM_ABOUTBOX = 0x10;
     // Address shown when the setting names none.

@@ -3,9 +3,62 @@
 #include "platform/com_names.h"
 
 #include <QFileInfo>
+#include <QSerialPort>
 #include <QSerialPortInfo>
+#include <algorithm>
 
 namespace kalv::download {
+
+namespace {
+
+constexpr int kHighestNumberedPort = 128;
+constexpr int kKeyNameUnits = 256;     // sub-key name buffer, UTF-16 units
+constexpr int kValueBufferBytes = 128; // buffer of PORTNAME and FRIENDLYNAME
+
+const char* const kEnumPath = "HKLM\\Enum";
+
+QString canonical(const QString& path) {
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? path : c;
+}
+
+QString withComName(const QString& name, const std::optional<QString>& com) {
+    return com ? QStringLiteral("%1 (%2)").arg(name, *com) : name;
+}
+
+PortListFailure couldNotRead(const QString& path) {
+    return {QStringLiteral("Could not read from ") + path};
+}
+
+bool isSerialPortKey(const QString& deviceId, bool usbEnumerator) {
+    return usbEnumerator || deviceId == QLatin1String("*PNP0500") ||
+           deviceId == QLatin1String("*PNP0501");
+}
+
+void putEntry(std::vector<SSerInfo>& list, const SSerInfo& entry) {
+    const auto same = std::find_if(list.begin(), list.end(), [&](const SSerInfo& e) {
+        return e.strPortName == entry.strPortName;
+    });
+    if (same != list.end())
+        *same = entry;
+    else
+        list.push_back(entry);
+}
+
+} // namespace
+
+PortEnumMethod PortEnumMethodFor(unsigned setting) {
+    if (setting <= 2)
+        return PortEnumMethod::RegistryScan;
+    if (setting == 3)
+        return PortEnumMethod::NumberedList;
+    return PortEnumMethod::PresentDevices;
+}
+
+PortListingSources::PortListingSources()
+    : presentDevices(&PresentSerialDevices),
+      comNameFor([](const QString& path) { return comNameForDevice(path); }),
+      portOpens(&PortOpensExclusively) {}
 
 void CompletePortEntry(SSerInfo& entry) {
     if (entry.strFriendlyName.isEmpty())
@@ -18,23 +71,8 @@ void CompletePortEntry(SSerInfo& entry) {
         entry.strPortDesc = entry.strFriendlyName.left(paren).trimmed();
 }
 
-namespace {
-
-QString canonical(const QString& path) {
-    const QString c = QFileInfo(path).canonicalFilePath();
-    return c.isEmpty() ? path : c;
-}
-
-QString withComName(const QString& name, const std::optional<QString>& com) {
-    return com ? QStringLiteral("%1 (%2)").arg(name, *com) : name;
-}
-
-} // namespace
-
-std::vector<SSerInfo>
-BuildPortList(const std::vector<FoundPort>& found,
-              const std::function<std::optional<QString>(const QString&)>& comNameFor) {
-    std::vector<SSerInfo> list;
+void AppendFoundPorts(std::vector<SSerInfo>& list, const std::vector<FoundPort>& found,
+                      const std::function<std::optional<QString>(const QString&)>& comNameFor) {
     QStringList listedDevices;
     for (const FoundPort& port : found) {
         SSerInfo entry;
@@ -57,12 +95,9 @@ BuildPortList(const std::vector<FoundPort>& found,
         list.push_back(entry);
         listedDevices << canonical(path);
     }
-    for (SSerInfo& entry : list)
-        CompletePortEntry(entry);
-    return list;
 }
 
-std::vector<FoundPort> ListComPortsSetupApi() {
+std::vector<FoundPort> PresentSerialDevices() {
     std::vector<FoundPort> found;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString name = info.portName();
@@ -73,9 +108,129 @@ std::vector<FoundPort> ListComPortsSetupApi() {
     return found;
 }
 
-std::vector<SSerInfo> EnumerateComPorts() {
-    return BuildPortList(ListComPortsSetupApi(),
-                         [](const QString& path) { return comNameForDevice(path); });
+PortListResult ListComPortsSetupApi(std::vector<SSerInfo>& list,
+                                    const PortListingSources& sources) {
+    AppendFoundPorts(list, sources.presentDevices(), sources.comNameFor);
+    return std::nullopt;
+}
+
+QString PortDevicePath(const QString& portName) {
+    const QString device = devicePathForCom(portName);
+    return device.isEmpty() ? QStringLiteral("\\\\.\\") + portName : device;
+}
+
+PortListResult ListComPortsNumbered(std::vector<SSerInfo>& list) {
+    for (int n = 1; n <= kHighestNumberedPort; ++n) {
+        SSerInfo entry;
+        entry.strPortName = QStringLiteral("COM%1").arg(n);
+        entry.strDevPath = PortDevicePath(entry.strPortName);
+        list.push_back(entry);
+    }
+    return std::nullopt;
+}
+
+PortListResult ScanEnumPortKey(const RegistryKey& portKey, bool usb, std::vector<SSerInfo>& list) {
+    for (int i = 0;; ++i) {
+        const auto instance = RegSubKeyName(portKey, i, kKeyNameUnits);
+        if (!instance)
+            return std::nullopt;
+        const RegistryKey* key = RegOpenKeyForRead(portKey, *instance);
+        if (!key)
+            return couldNotRead(QStringLiteral("HKLM\\Enum\\...\\") + *instance);
+        const auto portName = RegStringValue(*key, QStringLiteral("PORTNAME"), kValueBufferBytes);
+        if (!portName)
+            continue;
+        SSerInfo entry;
+        entry.strDevPath = PortDevicePath(*portName);
+        entry.strPortName = *portName;
+        // A friendly name that is missing (or too long for the buffer) stays empty.
+        entry.strFriendlyName =
+            RegStringValue(*key, QStringLiteral("FRIENDLYNAME"), kValueBufferBytes).value_or("");
+        entry.bUsbDevice = usb;
+        putEntry(list, entry);
+    }
+}
+
+namespace {
+
+// The port keys of one enumerator under HKLM\Enum.
+PortListResult scanEnumerator(const RegistryKey& enumKey, const QString& enumerator,
+                              std::vector<SSerInfo>& list) {
+    const RegistryKey* key = RegOpenKeyForRead(enumKey, enumerator);
+    const QString path = QLatin1String(kEnumPath) + QLatin1Char('\\') + enumerator;
+    if (!key)
+        return couldNotRead(path);
+    const bool usb = enumerator == QLatin1String("USBPORTS");
+    for (int i = 0;; ++i) {
+        const auto deviceId = RegSubKeyName(*key, i, kKeyNameUnits);
+        if (!deviceId)
+            return std::nullopt;
+        if (!isSerialPortKey(*deviceId, usb))
+            continue;
+        const RegistryKey* portKey = RegOpenKeyForRead(*key, *deviceId);
+        if (!portKey)
+            return couldNotRead(path + QLatin1Char('\\') + *deviceId);
+        if (auto failure = ScanEnumPortKey(*portKey, usb, list))
+            return failure;
+    }
+}
+
+} // namespace
+
+PortListResult ListComPortsEnumKey(std::vector<SSerInfo>& list, const RegistryKey& machine) {
+    const RegistryKey* enumKey = RegOpenKeyForRead(machine, QStringLiteral("Enum"));
+    if (!enumKey)
+        return couldNotRead(QLatin1String(kEnumPath));
+    for (int i = 0;; ++i) {
+        const auto enumerator = RegSubKeyName(*enumKey, i, kKeyNameUnits);
+        if (!enumerator)
+            return std::nullopt;
+        if (auto failure = scanEnumerator(*enumKey, *enumerator, list))
+            return failure;
+    }
+}
+
+bool PortOpensExclusively(const QString& devicePath) {
+    QSerialPort port;
+    port.setPortName(devicePath);
+    if (!port.open(QIODevice::ReadWrite))
+        return false;
+    port.close();
+    return true;
+}
+
+void RemovePortsThatDoNotOpen(std::vector<SSerInfo>& list,
+                              const std::function<bool(const QString&)>& portOpens) {
+    std::erase_if(list, [&](const SSerInfo& entry) { return !portOpens(entry.strDevPath); });
+}
+
+PortListResult EnumerateComPortsBy(unsigned setting, std::vector<SSerInfo>& list,
+                                   const PortListingSources& sources) {
+    list.clear();
+    const PortEnumMethod method = PortEnumMethodFor(setting);
+    PortListResult failure;
+    switch (method) {
+    case PortEnumMethod::RegistryScan:
+        failure = ListComPortsEnumKey(list, *sources.machineKeys);
+        break;
+    case PortEnumMethod::NumberedList:
+        failure = ListComPortsNumbered(list);
+        break;
+    case PortEnumMethod::PresentDevices:
+        failure = ListComPortsSetupApi(list, sources);
+        break;
+    }
+    if (failure)
+        return failure;
+    if (method == PortEnumMethod::NumberedList)
+        RemovePortsThatDoNotOpen(list, sources.portOpens);
+    for (SSerInfo& entry : list)
+        CompletePortEntry(entry);
+    return std::nullopt;
+}
+
+PortListResult EnumerateComPorts(std::vector<SSerInfo>& list) {
+    return EnumerateComPortsBy(g_nPortEnumMethod, list);
 }
 
 } // namespace kalv::download

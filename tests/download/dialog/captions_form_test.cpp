@@ -4,6 +4,7 @@
 #include "download/pages/device_type_dialog.h"
 #include "download/pages/write_value_dialog.h"
 #include "tests/support/captions.h"
+#include "tests/support/listed_ports.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace kalv;
 using namespace kalv::download;
 
 TEST(Captions, NoWindowOfTheDownloadToolClipsACaption) {
-    CKALV_2730C_DownloadDlg dialog([] { return std::vector<SSerInfo>{}; });
+    CKALV_2730C_DownloadDlg dialog(kalv::test::ListedPorts());
     CAboutDlg about;
     CSetParaDlg setPara;
     CSelectDlg select;

@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "tests/support/hex_file.h"
+#include "tests/support/listed_ports.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ struct FakeWorker {
 } // namespace
 
 TEST_F(DownloadDialogTest, NoPortsStartsOnLanWithSerialDisabled) {
-    CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{}; });
+    CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts());
     DlgUi ui(&dlg);
     EXPECT_EQ(dlg.windowTitle(), "KALV_2730C_Download_V1.1");
     EXPECT_TRUE(ui.radioLan->isChecked());
@@ -158,10 +159,8 @@ TEST_F(DownloadDialogTest, NoPortsStartsOnLanWithSerialDisabled) {
 }
 
 TEST_F(DownloadDialogTest, PortsFillTheListAndChooseTheComNumber) {
-    CKALV_2730C_DownloadDlg dlg([] {
-        return std::vector<SSerInfo>{port("Adapter (COM1)"), port("no com name"),
-                                     port("USB Serial (COM12)", "/dev/ttyUSB0")};
-    });
+    CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts(
+        {port("Adapter (COM1)"), port("no com name"), port("USB Serial (COM12)", "/dev/ttyUSB0")}));
     DlgUi ui(&dlg);
     ASSERT_EQ(ui.comboComPort->count(), 2);
     EXPECT_EQ(ui.comboComPort->itemText(0), "COM1");
@@ -180,24 +179,44 @@ TEST_F(DownloadDialogTest, PortsFillTheListAndChooseTheComNumber) {
     EXPECT_FALSE(ui.comboComPort->isEnabled());
 }
 
+TEST_F(DownloadDialogTest, AFailedListingOffersThePortsFoundBeforeIt) {
+    const PortListFailure failure{QStringLiteral("Could not read from HKLM\\Enum")};
+    {
+        CKALV_2730C_DownloadDlg dlg(
+            kalv::test::ListedPorts({port("Adapter (COM2)"), port("B (COM5)")}, failure));
+        DlgUi ui(&dlg);
+        ASSERT_EQ(ui.comboComPort->count(), 2);
+        EXPECT_EQ(ui.comboComPort->itemText(1), "COM5");
+        EXPECT_TRUE(ui.radioSerial->isChecked());
+        EXPECT_EQ(g_nComPort, 2);
+        EXPECT_TRUE(boxes.empty());
+    }
+    // Failing at once leaves no port: the dialog starts on LAN.
+    CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts({}, failure));
+    DlgUi ui(&dlg);
+    EXPECT_EQ(ui.comboComPort->count(), 0);
+    EXPECT_TRUE(ui.radioLan->isChecked());
+    EXPECT_FALSE(g_bSerialAvailable);
+}
+
 TEST_F(DownloadDialogTest, DeviceAddressComesFromTheSettingAndFollowsTheControl) {
     Settings().setDeviceAddress(QStringLiteral("10.1.2.3"));
     {
-        CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{}; });
+        CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts());
         EXPECT_EQ(DlgUi(&dlg).editDeviceIp->text(), "10.1.2.3");
         EXPECT_EQ(g_dwDeviceIp, 0x0A010203u);
         DlgUi(&dlg).editDeviceIp->setText("192.168..7");
         EXPECT_EQ(g_dwDeviceIp, 0xC0A80007u);
     }
     Settings().setDeviceAddress(QStringLiteral("not an address"));
-    CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{}; });
+    CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts());
     EXPECT_EQ(DlgUi(&dlg).editDeviceIp->text(), CKALV_2730C_DownloadDlg::kDefaultDeviceAddress);
 }
 
 TEST_F(DownloadDialogTest, AddressFieldsTakeOnlyZeroTo255InEachField) {
     // A stored address with an octet above 255 is invalid: the default is shown.
     Settings().setDeviceAddress(QStringLiteral("10.1.2.300"));
-    CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{}; });
+    CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts());
     QLineEdit* deviceIp = DlgUi(&dlg).editDeviceIp;
     EXPECT_EQ(deviceIp->text(), CKALV_2730C_DownloadDlg::kDefaultDeviceAddress);
     EXPECT_EQ(g_dwDeviceIp, 0xC0A80064u);
@@ -214,7 +233,7 @@ TEST_F(DownloadDialogTest, AddressFieldsTakeOnlyZeroTo255InEachField) {
 }
 
 TEST_F(DownloadDialogTest, BusyDisablesTheLinkAndRefusesTabChangesUntilIdle) {
-    CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{port("A (COM1)")}; });
+    CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts({port("A (COM1)")}));
     DlgUi ui(&dlg);
     g_nBusyState = BusyApplication;
     dlg.UpdateLinkControls();
@@ -233,7 +252,7 @@ TEST_F(DownloadDialogTest, BusyDisablesTheLinkAndRefusesTabChangesUntilIdle) {
 }
 
 TEST_F(DownloadDialogTest, EnterAndEscapeDoNothing) {
-    CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{}; });
+    CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     PageUi page(&dlg.firmwarePage());
@@ -249,7 +268,7 @@ TEST_F(DownloadDialogTest, EnterAndEscapeDoNothing) {
 }
 
 TEST_F(DownloadDialogTest, AboutBoxFromTheCornerButtonAndTheSystemCommand) {
-    CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{}; });
+    CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts());
     QString title, version;
     int shown = 0;
     auto closeAbout = [&] {
@@ -351,7 +370,7 @@ TEST_F(DownloadDialogTest, StartWithoutImageAsksForIt) {
 }
 
 TEST_F(DownloadDialogTest, DownloadStopAndWorkerEndDriveTheControls) {
-    CKALV_2730C_DownloadDlg dlg([] { return std::vector<SSerInfo>{port("A (COM4)")}; });
+    CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts({port("A (COM4)")}));
     auto& page = dlg.firmwarePage();
     PageUi ui(&page);
     FakeWorker worker;
@@ -443,8 +462,8 @@ TEST_F(DownloadDialogTest, PageFollowsOtherBusyStatesAndTheTcpLink) {
 }
 
 TEST_F(DownloadDialogTest, ClosingDuringADownloadWaitsForTheWorker) {
-    auto dlg = std::make_unique<CKALV_2730C_DownloadDlg>(
-        [] { return std::vector<SSerInfo>{port("A (COM4)")}; });
+    auto dlg =
+        std::make_unique<CKALV_2730C_DownloadDlg>(kalv::test::ListedPorts({port("A (COM4)")}));
     FakeWorker worker;
     auto& page = dlg->firmwarePage();
     page.setDownloadThreadProc(worker.proc());

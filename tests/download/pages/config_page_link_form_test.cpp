@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "tests/download/pages/config_fixture.h"
 #include "tests/download/pages/config_page_controls.h"
+#include "tests/support/listed_ports.h"
 #include "tests/support/wait.h"
 #include "tools/sim/settings_config.h"
 #include "tools/sim/settings_sim.h"
@@ -126,7 +127,7 @@ TEST(ConfigPageClose, ClosingTheProgramMidSessionWaitsForTheWorker) {
     SettingsSimulator sim(SimLink::Tcp, {0, true}); // silent: the session would run 1 s
     device.install(sim);
     sim.start();
-    auto* dlg = new CKALV_2730C_DownloadDlg([] { return std::vector<SSerInfo>{}; });
+    auto* dlg = new CKALV_2730C_DownloadDlg(kalv::test::ListedPorts());
     dlg->show();
     dlg->findChild<QTabWidget*>("tabMain")->setCurrentIndex(1);
     CConfigDlg& page = dlg->configPage();

@@ -7,6 +7,7 @@
 #include "download/pages/alarm_session.h"
 #include "download/pages/register_page.h"
 #include "platform/message_box.h"
+#include "tests/support/listed_ports.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/wait.h"
 #include "tools/sim/alarm_history_store.h"
@@ -226,8 +227,8 @@ TEST(RegisterLinkMainDialog, LinkControlsAreDisabledAndTabsStayWhilePolling) {
         CKALV_2730C_DownloadDlg dlg([] {
             SSerInfo port;
             port.strFriendlyName = QStringLiteral("Adapter (COM9)");
-            return std::vector<SSerInfo>{port};
-        });
+            return kalv::test::ListedPorts({port});
+        }());
         auto* tabs = Child<QTabWidget>(dlg, "tabMain");
         if (kind == SimLink::Tcp) {
             Child<QRadioButton>(dlg, "radioLan")->setChecked(true);
