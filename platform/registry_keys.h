@@ -54,8 +54,7 @@ std::optional<QString> RegSubKeyName(const RegistryKey& key, int index, int buff
 
 // The string value called name read into a buffer of bufferBytes bytes (UTF-16
 // with its terminator); nullopt when it is missing or does not fit.
-std::optional<QString> RegStringValue(const RegistryKey& key, const QString& name,
-                                      int bufferBytes);
+std::optional<QString> RegStringValue(const RegistryKey& key, const QString& name, int bufferBytes);
 
 // HKLM of this machine: a root without sub-keys.
 const RegistryKey& LocalMachineKeys();

@@ -11,7 +11,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kalv::monitor {
 namespace {
@@ -29,12 +33,56 @@ QString folderBelowAFile(const QTemporaryDir& dir) {
     return dir.filePath("a file/bin");
 }
 
+// Runs check in a child process without root's rights: as nobody when the
+// test runs as root, who may write into every folder. True when check held.
+bool holdsWithoutRootRights(const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t nobodyGroup = 65534;
+        const uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobodyGroup) != 0 ||
+                                 ::setuid(nobody) != 0 || ::setuid(0) == 0))
+            ::_exit(2); // the rights could not be dropped
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return false;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "the rights were not dropped";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder that everybody may enter and read, with the given rights of its own.
+QString folderWithRights(const QTemporaryDir& dir, const QString& name,
+                         QFileDevice::Permissions rights) {
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(QDir().mkpath(path));
+    EXPECT_TRUE(QFile::setPermissions(path, rights));
+    return path;
+}
+
 TEST(HistoryExport, FolderIsSettingThenWritableProgramFolderThenHome) {
     QTemporaryDir program, home, other;
     EXPECT_EQ(historyExportFolder(home.path(), program.path(), "/nowhere"), home.path());
     EXPECT_EQ(historyExportFolder("", program.path(), home.path()), program.path());
     EXPECT_EQ(historyExportFolder(" ", folderBelowAFile(other), home.path()), home.path());
     EXPECT_EQ(historyExportFolder("", other.filePath("no such folder"), home.path()), home.path());
+
+    // A program folder that exists but cannot be written gives the home folder.
+    QTemporaryDir folders;
+    const auto everybody = QFileDevice::Permissions(0x7777); // rwx for owner, group and others
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QString writable = folderWithRights(folders, "writable", everybody);
+    const QString unwritable = folderWithRights(folders, "read only", readOnly);
+    const QString homeFolder = folderWithRights(folders, "home", everybody);
+    EXPECT_TRUE(holdsWithoutRootRights([&] {
+        return historyExportFolder("", writable, homeFolder) == writable &&
+               historyExportFolder("", unwritable, homeFolder) == homeFolder;
+    }));
 }
 
 TEST(HistoryExport, CellsTypedByColumnOrKeptAsText) {
