@@ -97,6 +97,9 @@ void AppendFoundPorts(std::vector<SSerInfo>& list, const std::vector<FoundPort>&
     }
 }
 
+// The device's description stands for the friendly name and the description
+// that the device-interface listing reads (fname, desc); the USB check for its
+// location information (locinfo).
 std::vector<FoundPort> PresentSerialDevices() {
     std::vector<FoundPort> found;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
