@@ -84,6 +84,13 @@ bool CLANManager::createSocket(int type) {
 bool CLANManager::createBound(int type, int port, std::uint32_t localIp) {
     if (!createSocket(type))
         return false;
+    if (type == SOCK_STREAM) {
+        // A listener may bind the port while connections it served before wait
+        // out TIME_WAIT; a second listener on the port is still refused. Not on
+        // the datagram socket: there it would let two sockets share the port.
+        const int on = 1;
+        ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    }
     const sockaddr_in addr = ipv4(localIp, port);
     if (::bind(m_socket, asSockaddr(addr), sizeof addr) == 0)
         return true;
@@ -156,6 +163,7 @@ void CLANManager::OnAccept(int nErrorCode) {
     m_AcceptSocket = fd;
     setNoDelay(fd);
     m_bConnected = true;
+    m_bLost = false; // IsLost speaks of this connection from here on
 }
 
 int CLANManager::dataSocket() const {

@@ -42,15 +42,20 @@ public:
     // way or made; false when the connect is refused at once.
     bool OpenClient(std::uint32_t ip, int port);
     // Listens on port (backlog 5) of localIp (host byte order; 0: every local
-    // address). One connection is accepted at a time; the others wait.
+    // address). One connection is accepted at a time; the others wait. The port
+    // can be listened on again at once after CloseAll, though the connections
+    // served before are still in TIME_WAIT; a port that another socket listens
+    // on is refused.
     bool OpenServer(int port, std::uint32_t localIp = 0);
-    // Opens a datagram socket on port of localIp (as for OpenServer).
+    // Opens a datagram socket on port of localIp (as for OpenServer); a port that
+    // another socket holds is refused.
     bool OpenUdp(int port, std::uint32_t localIp = 0);
     // Closes the accepted socket, then the object's own (each with its sending
     // direction shut down first); not connected after.
     void CloseAll();
     bool IsConnected() const { return m_bConnected; }
-    // True once a connection that was made has been closed by the peer or reset.
+    // True once the connection of the moment, after it was made, has been closed
+    // by the peer or reset; an Open or the accept of a new connection clears it.
     bool IsLost() const { return m_bLost; }
     std::uint8_t mode() const { return m_byMode; }
 

@@ -1,15 +1,18 @@
 #include "download/link/lan_manager.h"
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/wait.h"
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -42,6 +45,13 @@ bool pumpUntil(CLANManager& lan, Condition cond, int timeoutMs = 2000) {
 
 bool connected(CLANManager& lan) {
     return lan.IsConnected();
+}
+
+// Receives (and drops) what is pending; true once the peer's close has been seen.
+bool closedByPeer(CLANManager& lan) {
+    SLanData ignored;
+    lan.ReceiveData(&ignored);
+    return !lan.IsConnected();
 }
 
 std::string receiveAll(CLANManager& lan, std::size_t count) {
@@ -78,6 +88,23 @@ int localPort(int fd) {
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     return ntohs(addr.sin_port);
+}
+
+// True when a TCP socket of the loopback address and port is in TIME_WAIT.
+bool inTimeWait(int port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the column names
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        const auto colon = local.find(':');
+        if (state == "06" && colon != std::string::npos && local.substr(0, colon) == "0100007F" &&
+            std::stoi(local.substr(colon + 1), nullptr, 16) == port)
+            return true;
+    }
+    return false;
 }
 
 // What arrives on fd within timeoutMs, up to count bytes (one datagram at most
@@ -328,16 +355,78 @@ TEST_F(LanServer, ASecondConnectionWaitsInTheBacklogUntilTheFirstEnds) {
     EXPECT_EQ(second.receive(1, 100), "");
 
     first.close();
-    ASSERT_TRUE(pumpUntil(lan, [](CLANManager& l) {
-        SLanData ignored;
-        l.ReceiveData(&ignored);
-        return !l.IsConnected();
-    }));
+    ASSERT_TRUE(pumpUntil(lan, closedByPeer));
     ASSERT_TRUE(pumpUntil(lan, connected)) << "the waiting connection is accepted";
     EXPECT_EQ(receiveAll(lan, 3), "two");
     fill(packet, "hello");
     EXPECT_TRUE(lan.SendData(&packet));
     EXPECT_EQ(second.receive(5), "hello");
+}
+
+TEST_F(LanServer, AConnectionAcceptedAfterALostOneIsNotLost) {
+    {
+        Peer first = Peer::tcpClientOf(port);
+        ASSERT_TRUE(pumpUntil(lan, connected));
+        first.close();
+        ASSERT_TRUE(pumpUntil(lan, closedByPeer));
+        ASSERT_TRUE(lan.IsLost());
+    }
+    Peer second = Peer::tcpClientOf(port);
+    ASSERT_TRUE(pumpUntil(lan, connected));
+    EXPECT_FALSE(lan.IsLost());
+    second.send("up");
+    EXPECT_EQ(receiveAll(lan, 2), "up");
+    SLanData packet;
+    fill(packet, "down");
+    EXPECT_TRUE(lan.SendData(&packet));
+    EXPECT_EQ(second.receive(4), "down");
+
+    second.close();
+    ASSERT_TRUE(pumpUntil(lan, closedByPeer));
+    EXPECT_TRUE(lan.IsLost()) << "the end of this connection is seen as well";
+}
+
+TEST_F(LanServer, ListensOnItsPortAgainAtOnceAfterClosingAServedConnection) {
+    Peer peer = Peer::tcpClientOf(port);
+    ASSERT_TRUE(pumpUntil(lan, connected));
+    peer.send("in");
+    EXPECT_EQ(receiveAll(lan, 2), "in");
+    SLanData packet;
+    fill(packet, "out");
+    ASSERT_TRUE(lan.SendData(&packet));
+    EXPECT_EQ(peer.receive(3), "out");
+
+    // The server closes first, so its end of the connection stays in TIME_WAIT.
+    lan.CloseAll();
+    ASSERT_TRUE(peer.closedByOtherEnd());
+    peer.close();
+    ASSERT_TRUE(kalv::test::waitFor([this] { return inTimeWait(port); }));
+
+    ASSERT_TRUE(lan.OpenServer(port, kLoopback));
+    Peer next = Peer::tcpClientOf(port);
+    ASSERT_TRUE(next.connected());
+    ASSERT_TRUE(pumpUntil(lan, connected));
+    next.send("again");
+    EXPECT_EQ(receiveAll(lan, 5), "again");
+}
+
+TEST(LanManager, AnOpenOnAPortThatIsStillHeldIsRefused) {
+    const struct {
+        const char* name;
+        bool (CLANManager::*open)(int, std::uint32_t);
+    } opens[] = {
+        {"OpenServer", &CLANManager::OpenServer},
+        {"OpenUdp", &CLANManager::OpenUdp},
+    };
+    for (const auto& o : opens) {
+        SCOPED_TRACE(o.name);
+        CLANManager holder;
+        ASSERT_TRUE((holder.*o.open)(0, kLoopback));
+        const int port = localPort(holder.socketHandle());
+        CLANManager second;
+        EXPECT_FALSE((second.*o.open)(port, kLoopback));
+        EXPECT_EQ(second.socketHandle(), -1);
+    }
 }
 
 TEST_F(LanServer, CloseAllEndsTheConnectionAndTheListening) {

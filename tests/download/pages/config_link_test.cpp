@@ -1,7 +1,6 @@
 // End to end: the configuration session on the page worker, with the real
 // serial port and TCP client, against the simulated controller on a
 // pseudo-terminal and on loopback TCP.
-#include "download/link/link_choice.h"
 #include "download/pages/config_session.h"
 
 #include "tests/download/pages/config_fixture.h"
@@ -47,11 +46,7 @@ struct ConfigRun {
     }
     void start(const DeviceLink& link, bool read) {
         startedAt = Clock::now();
-        worker.start([link, read](PageWorker& w) {
-            ConfigSession session(read, LinkName(link),
-                                  [&w](const QString& name) { return w.input(name); });
-            return int(RunSettingsSession(link, session, w));
-        });
+        worker.start([link, read](PageWorker& w) { return ConfigThreadProc(link, read, w); });
     }
     bool waitDone(int ms = 10000) {
         return kalv::test::waitFor([this] { return result >= 0; }, ms);
