@@ -35,6 +35,18 @@ bool isSerialPortKey(const QString& deviceId, bool usbEnumerator) {
            deviceId == QLatin1String("*PNP0501");
 }
 
+// Runs visit on the name of each sub-key of key in index order, until one fails.
+PortListResult forEachSubKey(const RegistryKey& key,
+                             const std::function<PortListResult(const QString&)>& visit) {
+    for (int i = 0;; ++i) {
+        const auto name = RegSubKeyName(key, i, kKeyNameUnits);
+        if (!name)
+            return std::nullopt;
+        if (auto failure = visit(*name))
+            return failure;
+    }
+}
+
 void putEntry(std::vector<SSerInfo>& list, const SSerInfo& entry) {
     const auto same = std::find_if(list.begin(), list.end(), [&](const SSerInfo& e) {
         return e.strPortName == entry.strPortName;
@@ -133,16 +145,13 @@ PortListResult ListComPortsNumbered(std::vector<SSerInfo>& list) {
 }
 
 PortListResult ScanEnumPortKey(const RegistryKey& portKey, bool usb, std::vector<SSerInfo>& list) {
-    for (int i = 0;; ++i) {
-        const auto instance = RegSubKeyName(portKey, i, kKeyNameUnits);
-        if (!instance)
-            return std::nullopt;
-        const RegistryKey* key = RegOpenKeyForRead(portKey, *instance);
+    return forEachSubKey(portKey, [&](const QString& instance) -> PortListResult {
+        const RegistryKey* key = RegOpenKeyForRead(portKey, instance);
         if (!key)
-            return couldNotRead(QStringLiteral("HKLM\\Enum\\...\\") + *instance);
+            return couldNotRead(QLatin1String(kEnumPath) + QStringLiteral("\\...\\") + instance);
         const auto portName = RegStringValue(*key, QStringLiteral("PORTNAME"), kValueBufferBytes);
         if (!portName)
-            continue;
+            return std::nullopt;
         SSerInfo entry;
         entry.strDevPath = PortDevicePath(*portName);
         entry.strPortName = *portName;
@@ -151,7 +160,8 @@ PortListResult ScanEnumPortKey(const RegistryKey& portKey, bool usb, std::vector
             RegStringValue(*key, QStringLiteral("FRIENDLYNAME"), kValueBufferBytes).value_or("");
         entry.bUsbDevice = usb;
         putEntry(list, entry);
-    }
+        return std::nullopt;
+    });
 }
 
 namespace {
@@ -164,18 +174,14 @@ PortListResult scanEnumerator(const RegistryKey& enumKey, const QString& enumera
     if (!key)
         return couldNotRead(path);
     const bool usb = enumerator == QLatin1String("USBPORTS");
-    for (int i = 0;; ++i) {
-        const auto deviceId = RegSubKeyName(*key, i, kKeyNameUnits);
-        if (!deviceId)
+    return forEachSubKey(*key, [&](const QString& deviceId) -> PortListResult {
+        if (!isSerialPortKey(deviceId, usb))
             return std::nullopt;
-        if (!isSerialPortKey(*deviceId, usb))
-            continue;
-        const RegistryKey* portKey = RegOpenKeyForRead(*key, *deviceId);
+        const RegistryKey* portKey = RegOpenKeyForRead(*key, deviceId);
         if (!portKey)
-            return couldNotRead(path + QLatin1Char('\\') + *deviceId);
-        if (auto failure = ScanEnumPortKey(*portKey, usb, list))
-            return failure;
-    }
+            return couldNotRead(path + QLatin1Char('\\') + deviceId);
+        return ScanEnumPortKey(*portKey, usb, list);
+    });
 }
 
 } // namespace
@@ -184,13 +190,9 @@ PortListResult ListComPortsEnumKey(std::vector<SSerInfo>& list, const RegistryKe
     const RegistryKey* enumKey = RegOpenKeyForRead(machine, QStringLiteral("Enum"));
     if (!enumKey)
         return couldNotRead(QLatin1String(kEnumPath));
-    for (int i = 0;; ++i) {
-        const auto enumerator = RegSubKeyName(*enumKey, i, kKeyNameUnits);
-        if (!enumerator)
-            return std::nullopt;
-        if (auto failure = scanEnumerator(*enumKey, *enumerator, list))
-            return failure;
-    }
+    return forEachSubKey(*enumKey, [&](const QString& enumerator) {
+        return scanEnumerator(*enumKey, enumerator, list);
+    });
 }
 
 bool PortOpensExclusively(const QString& devicePath) {

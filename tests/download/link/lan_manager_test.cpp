@@ -195,6 +195,18 @@ struct LanConnected : ::testing::Test {
     CLANManager lan;
 };
 
+// Bytes both ways over the connection of the moment: toServer from the peer,
+// then toPeer back.
+void exchange(CLANManager& lan, Peer& peer, const std::string& toServer,
+              const std::string& toPeer) {
+    peer.send(toServer);
+    EXPECT_EQ(receiveAll(lan, toServer.size()), toServer);
+    SLanData packet;
+    fill(packet, toPeer);
+    EXPECT_TRUE(lan.SendData(&packet));
+    EXPECT_EQ(peer.receive(toPeer.size()), toPeer);
+}
+
 } // namespace
 
 TEST_F(LanConnected, ExchangesBytesBothWaysWithoutNagleDelay) {
@@ -374,12 +386,7 @@ TEST_F(LanServer, AConnectionAcceptedAfterALostOneIsNotLost) {
     Peer second = Peer::tcpClientOf(port);
     ASSERT_TRUE(pumpUntil(lan, connected));
     EXPECT_FALSE(lan.IsLost());
-    second.send("up");
-    EXPECT_EQ(receiveAll(lan, 2), "up");
-    SLanData packet;
-    fill(packet, "down");
-    EXPECT_TRUE(lan.SendData(&packet));
-    EXPECT_EQ(second.receive(4), "down");
+    exchange(lan, second, "up", "down");
 
     second.close();
     ASSERT_TRUE(pumpUntil(lan, closedByPeer));
@@ -389,12 +396,7 @@ TEST_F(LanServer, AConnectionAcceptedAfterALostOneIsNotLost) {
 TEST_F(LanServer, ListensOnItsPortAgainAtOnceAfterClosingAServedConnection) {
     Peer peer = Peer::tcpClientOf(port);
     ASSERT_TRUE(pumpUntil(lan, connected));
-    peer.send("in");
-    EXPECT_EQ(receiveAll(lan, 2), "in");
-    SLanData packet;
-    fill(packet, "out");
-    ASSERT_TRUE(lan.SendData(&packet));
-    EXPECT_EQ(peer.receive(3), "out");
+    exchange(lan, peer, "in", "out");
 
     // The server closes first, so its end of the connection stays in TIME_WAIT.
     lan.CloseAll();
