@@ -1,10 +1,10 @@
 #include "download/link/port_listing.h"
 #include "platform/com_names.h"
+#include "platform/settings.h"
 #include "tools/sim/pty_pair.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -141,15 +141,12 @@ TEST(PortListing, APseudoTerminalMappedByTheEnvironmentOrTheSettingIsListed) {
     kalv::sim::PtyPair byEnvironment, bySetting;
     const QString environmentPath = QString::fromStdString(byEnvironment.slavePath());
     const QString settingPath = QString::fromStdString(bySetting.slavePath());
-    ASSERT_TRUE(QDir(config.path()).mkpath("Halvern Tessora"));
-    QFile ini(config.filePath("Halvern Tessora/KALV-2730C.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[ports]\nCOM4=" + settingPath.toUtf8() + "\n");
-    ini.close();
+    kalv::Settings().setComDevice(4, settingPath);
     const ComOverride com3(3, environmentPath);
 
     std::vector<SSerInfo> list;
     EXPECT_FALSE(EnumerateComPorts(list));
+    kalv::Settings().setComDevice(4, {});
     qunsetenv("XDG_CONFIG_HOME");
     for (const auto& [com, path] :
          {std::pair{QString("COM3"), environmentPath}, std::pair{QString("COM4"), settingPath}}) {
