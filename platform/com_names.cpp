@@ -74,6 +74,18 @@ QStringList overriddenComNames() {
     return names;
 }
 
+QStringList mappedComNames() {
+    const QStringList overridden = overriddenComNames();
+    const Settings settings;
+    QStringList names;
+    for (int n = 1; n <= kHighestComNumber; ++n) {
+        const QString name = QStringLiteral("COM%1").arg(n);
+        if (overridden.contains(name) || !settings.comDevice(n).isEmpty())
+            names << name;
+    }
+    return names;
+}
+
 std::optional<QString> comNameForDevice(const QString& devicePath) {
     const QString wanted = QFileInfo(devicePath).canonicalFilePath();
     auto same = [&](const QString& candidate) {

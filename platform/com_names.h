@@ -22,6 +22,10 @@ QString defaultDeviceForCom(int n);
 // COM names given by KALV_PORT_COM<n> environment variables, sorted by number.
 QStringList overriddenComNames();
 
+// COM names that the environment or a setting "ports/COM<n>" maps to a device,
+// sorted by number (the names that only the default gives are not among them).
+QStringList mappedComNames();
+
 // COM name whose device (from any source) is the given path, for display of
 // ports found by listing; nullopt when no COM1..COM256 maps to it.
 std::optional<QString> comNameForDevice(const QString& devicePath);

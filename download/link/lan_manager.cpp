@@ -166,6 +166,17 @@ void CLANManager::OnAccept(int nErrorCode) {
     m_bLost = false; // IsLost speaks of this connection from here on
 }
 
+int CLANManager::receiveSocket() const {
+    switch (m_byMode) {
+    case kDatagram:
+        return m_socket;
+    case kClient:
+        return m_bConnected || m_bLost ? m_socket : -1;
+    default:
+        return m_AcceptSocket;
+    }
+}
+
 int CLANManager::dataSocket() const {
     switch (m_byMode) {
     case kDatagram:
@@ -203,7 +214,7 @@ void CLANManager::PumpMessage(int timeoutMs) {
 }
 
 bool CLANManager::WaitReadable(int timeoutMs) {
-    const int fd = dataSocket();
+    const int fd = receiveSocket();
     if (fd < 0)
         return false;
     pollfd p{fd, POLLIN, 0};
@@ -257,7 +268,10 @@ bool CLANManager::ReceiveData(SLanData* packet) {
     if (!packet)
         return false;
     packet->nLength = 0;
-    const int fd = dataSocket();
+    // Also once a close or reset has been seen: what the peer sent before it
+    // is still queued, and the kernel hands it out before it reports the end
+    // (0, or the reset's error once).
+    const int fd = receiveSocket();
     if (fd < 0)
         return false;
     const ssize_t n = m_byMode == kDatagram ? receiveDatagram(fd, packet)

@@ -66,7 +66,9 @@ public:
     bool SendData(const SLanData* packet);
     // One non-blocking receive of up to 4096 bytes (a longer datagram is cut
     // short). False with no data, after an orderly close (then not connected) and
-    // after an error (then closed). A datagram's sender goes to dwAddress, wPort.
+    // after an error (then closed). What the peer sent before it closed or reset
+    // the connection is received first, also when PumpMessage has already seen
+    // the close. A datagram's sender goes to dwAddress, wPort.
     bool ReceiveData(SLanData* packet);
 
     // Waits at most timeoutMs for the socket to report and delivers at most one
@@ -90,6 +92,9 @@ private:
     bool createBound(int type, int port, std::uint32_t localIp);
     // The socket that data goes over in this mode; -1 when there is none.
     int dataSocket() const;
+    // The socket a receive reads: as dataSocket, and also the connection of the
+    // moment after it was closed or reset, until CloseAll or the next accept.
+    int receiveSocket() const;
     bool sendWhole(int fd, const std::uint8_t* data, std::size_t count);
 
     int m_socket = -1;       // the object's own socket

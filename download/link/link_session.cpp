@@ -112,26 +112,26 @@ bool Session::receive(SessionLink& link, std::span<const std::uint8_t> bytes) {
 
 bool Session::loop(SessionLink& link) {
     std::array<std::uint8_t, kBufferSize> nTempBuff{};
-    while (!(ending() && control_.ring.IsEmpty())) {
+    // After a failed write the passes go on until what the device sent before
+    // the failure has been read; then the link counts as lost.
+    bool writeFailed = false;
+    while (writeFailed || !(ending() && control_.ring.IsEmpty())) {
         handleStop();
-        // Receiving goes before sending.
+        // Receiving goes before sending, and before a lost link is reported.
         const std::uint32_t n = link.read(nTempBuff.data(), nTempBuff.size());
         if (n > 0) {
             if (!receive(link, {nTempBuff.data(), n}))
                 return false;
             continue;
         }
-        if (link.lost()) {
+        if (writeFailed || link.lost()) {
             apply(protocol_.LinkLost());
             break; // nothing more can go out
         }
         if (!control_.ring.IsEmpty()) {
             std::array<std::uint8_t, kBufferSize> batch{};
             const std::size_t count = control_.ring.Drain(batch.data(), batch.size());
-            if (!link.write(batch.data(), std::uint32_t(count))) {
-                apply(protocol_.LinkLost());
-                break;
-            }
+            writeFailed = !link.write(batch.data(), std::uint32_t(count));
             continue;
         }
         apply(protocol_.IdlePass(now()));

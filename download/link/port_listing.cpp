@@ -96,7 +96,7 @@ void AppendFoundPorts(std::vector<SSerInfo>& list, const std::vector<FoundPort>&
         list.push_back(entry);
         listedDevices << canonical(port.systemLocation);
     }
-    for (const QString& com : overriddenComNames()) {
+    for (const QString& com : mappedComNames()) {
         const QString path = devicePathForCom(com);
         if (listedDevices.contains(canonical(path)))
             continue;

@@ -9,9 +9,10 @@
 //
 // A present device gets the friendly name "<description> (COMn)", COMn from
 // the shared COM-name map, so that the main dialog can take its COM name from
-// the friendly name. Ports given by KALV_PORT_COM<n> are listed too. A device
-// that no COM name maps to is listed without "(COM" and so does not reach the
-// COM list.
+// the friendly name. The ports that the map names (KALV_PORT_COM<n> or the
+// setting ports/COM<n>) are listed too, also when the device listing does not
+// find their device (a pseudo-terminal). A device that no COM name maps to is
+// listed without "(COM" and so does not reach the COM list.
 #include "platform/registry_keys.h"
 
 #include <QString>
@@ -23,8 +24,8 @@ namespace kalv::download {
 
 struct SSerInfo {
     QString strDevPath;      // device path that opens the port
-    QString strPortName;     // the COM name (registry and numbered methods, and ports given by
-                             // the environment); else empty
+    QString strPortName;     // the COM name (registry and numbered methods, and the ports
+                             // that the COM-name map names); else empty
     QString strFriendlyName; // e.g. "USB Serial (COM3)"
     bool bUsbDevice = false;
     QString strPortDesc; // the device's description
@@ -67,8 +68,9 @@ struct PortListingSources {
 // first character), trimmed.
 void CompletePortEntry(SSerInfo& entry);
 
-// Appends one entry per found port in its order, then one per COM name of
-// KALV_PORT_COM<n> whose device was not among them; not completed.
+// Appends one entry per found port in its order, then one per COM name that
+// the environment or a setting maps to a device that was not among them; not
+// completed.
 void AppendFoundPorts(std::vector<SSerInfo>& list, const std::vector<FoundPort>& found,
                       const std::function<std::optional<QString>(const QString&)>& comNameFor);
 
@@ -76,7 +78,7 @@ void AppendFoundPorts(std::vector<SSerInfo>& list, const std::vector<FoundPort>&
 std::vector<FoundPort> PresentSerialDevices();
 
 // The present-device method, in place of the device-interface listing:
-// appends the present devices and the environment's ports. It has no failure:
+// appends the present devices and the mapped ports. It has no failure:
 // the device listing reports none.
 PortListResult ListComPortsSetupApi(std::vector<SSerInfo>& list,
                                     const PortListingSources& sources = {});

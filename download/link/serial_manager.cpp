@@ -3,6 +3,8 @@
 #include "platform/com_names.h"
 
 #include <QSerialPort>
+#include <algorithm>
+#include <cstring>
 
 #ifdef __linux__
 #include <linux/serial.h>
@@ -108,6 +110,7 @@ bool CSerialManager::IsOpen() const {
 }
 
 void CSerialManager::Close() {
+    leftover_.clear();
     if (!m_hComm)
         return;
     m_hComm->close();
@@ -115,6 +118,7 @@ void CSerialManager::Close() {
 }
 
 void CSerialManager::Purge() {
+    leftover_.clear();
     if (m_hComm)
         m_hComm->clear(QSerialPort::AllDirections);
 }
@@ -125,7 +129,18 @@ void CSerialManager::loseLink(const QString& what) {
     lastError_ = QStringLiteral("COM%1 (%2): %3: %4")
                      .arg(m_nPort)
                      .arg(m_hComm->portName(), what, m_hComm->errorString());
+    // Bytes the port took in before the failure (a write waits with reading)
+    // are handed out by Read before the loss counts.
+    QByteArray arrived = m_hComm->readAll();
     Close();
+    leftover_ = std::move(arrived);
+}
+
+std::uint32_t CSerialManager::readLeftover(void* buffer, std::uint32_t capacity) {
+    const auto n = std::min<qsizetype>(leftover_.size(), qsizetype(capacity));
+    std::memcpy(buffer, leftover_.constData(), std::size_t(n));
+    leftover_.remove(0, n);
+    return std::uint32_t(n);
 }
 
 std::uint32_t CSerialManager::Write(const void* buffer, std::uint32_t count) {
@@ -151,7 +166,7 @@ std::uint32_t CSerialManager::Write(const void* buffer, std::uint32_t count) {
 
 std::uint32_t CSerialManager::Read(void* buffer, std::uint32_t capacity) {
     if (!m_hComm)
-        return 0;
+        return readLeftover(buffer, capacity);
     m_bIoError = false;
     if (m_hComm->bytesAvailable() == 0) {
         // Takes what the driver holds without waiting.

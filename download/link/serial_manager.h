@@ -5,8 +5,10 @@
 // Read takes only what has arrived (at most the given count); Write hands
 // over every byte or reports the link as failed. A read error, a hang-up or an
 // unplugged adapter closes the port and sets LinkLost(), so that the worker
-// does not take a dead link for silence. The object belongs to the thread
-// that created it; that thread needs no event loop.
+// does not take a dead link for silence; the bytes that had arrived before it
+// are still handed out by Read, and LinkLost() holds once they are taken. The
+// object belongs to the thread that created it; that thread needs no event loop.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -38,6 +40,7 @@ public:
     // the write failed (then IoError() and, for a lost device, LinkLost()).
     std::uint32_t Write(const void* buffer, std::uint32_t count);
     // Bytes that have arrived, at most capacity; the rest stays for the next Read.
+    // After the link was lost: what had arrived before, then 0.
     std::uint32_t Read(void* buffer, std::uint32_t capacity);
     // Waits at most timeoutMs for received bytes; true when some are there.
     // A worker's idle pass waits here instead of sleeping blind.
@@ -45,12 +48,14 @@ public:
 
     int Port() const { return m_nPort; }
     bool IoError() const { return m_bIoError; }
-    // The device went away (hang-up, unplugged, read or write error); the port is closed.
-    bool LinkLost() const { return linkLost_; }
+    // The device went away (hang-up, unplugged, read or write error); the port is
+    // closed and what had arrived before has been read.
+    bool LinkLost() const { return linkLost_ && leftover_.isEmpty(); }
     QString LastError() const { return lastError_; }
 
 private:
     void loseLink(const QString& what);
+    std::uint32_t readLeftover(void* buffer, std::uint32_t capacity);
 
     // The open port; null while closed. Reads and writes go through it alone,
     // with no records of their own (m_ovRead, m_ovWrite).
@@ -58,6 +63,7 @@ private:
     int m_nPort = 1;
     bool m_bIoError = false;
     bool linkLost_ = false;
+    QByteArray leftover_; // received before the link was lost, not read yet
     QString lastError_;
 };
 

@@ -281,6 +281,8 @@ void BootloaderSimulator::handleRecord(const Bytes& p) {
         }
         reply({kAddress, 0xA8, std::uint8_t(result)});
         update([](BootloaderReport& r) { r.resultAt = Clock::now(); });
+        if (options_.hangUpAfterResult)
+            hangUp();
         break;
     }
     case 0x19:

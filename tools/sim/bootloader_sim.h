@@ -35,6 +35,7 @@ struct BootloaderOptions {
     int corruptAckOfBlock = -1;       // block index whose first ack has a wrong checksum
     int eraseMs = 0;                  // erase after the image announcement; input dropped meanwhile
     int disconnectAfterBlocks = -1;   // hang up once this many blocks were received
+    bool hangUpAfterResult = false;   // hang up right after the end result (TCP: reset)
     bool paceLineRate = false;        // 10 bits a character at 115200 baud, both directions
     int statusPeriodMs = 100;         // R, K, U frames before the switch (pty only)
     bool silent = false;              // the boot-loader answers nothing

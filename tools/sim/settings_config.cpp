@@ -53,6 +53,8 @@ void ConfigDevice::install(SettingsSimulator& sim) {
         if (options_.truncateRead)
             reply.resize(reply.size() > 24 ? reply.size() - 20 : 4);
         out.reply(reply);
+        if (options_.hangUpAfterRead)
+            out.hangUp();
     });
     sim.addHandler(0x23,
                    [this](const Bytes& request, SettingsReplier& out) { onWrite(request, out); });

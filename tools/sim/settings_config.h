@@ -21,6 +21,8 @@ struct ConfigDeviceOptions {
     Bytes record = defaultConfigRecord();
     // The read reply announces the whole record but carries 20 bytes fewer.
     bool truncateRead = false;
+    // The link is closed right after the read reply (pty: hang-up; TCP: reset).
+    bool hangUpAfterRead = false;
 };
 
 class ConfigDevice {

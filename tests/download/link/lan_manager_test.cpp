@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -167,6 +168,12 @@ public:
             ::close(fd_);
         fd_ = -1;
     }
+    // Closes with a reset, as a device that aborts its socket.
+    void reset() {
+        linger l{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        close();
+    }
 
 private:
     explicit Peer(int type) : fd_(::socket(AF_INET, type | SOCK_CLOEXEC, 0)) {}
@@ -284,6 +291,51 @@ TEST_F(LanConnected, ResetClosesTheSocketAndSendsFailWithoutSignal) {
     fill(packet, "late");
     // A send on a reset connection must fail, not raise SIGPIPE and end the process.
     EXPECT_FALSE(lan.SendData(&packet));
+}
+
+// A record the peer sent just before it reset the connection is still
+// received after the reset was seen (by the pump, or by a send that failed),
+// in client and in server mode; only then does the connection count as lost.
+TEST(LanManager, WhatThePeerSentBeforeAResetIsReceivedBeforeTheLoss) {
+    const std::string record = ":0113EC\r\n";
+    enum class SeenBy { Pump, FailedSend };
+    for (const bool serverMode : {false, true}) {
+        for (const SeenBy seenBy : {SeenBy::Pump, SeenBy::FailedSend}) {
+            SCOPED_TRACE(std::string(serverMode ? "server" : "client") +
+                         (seenBy == SeenBy::Pump ? ", pump" : ", send"));
+            CLANManager lan;
+            LoopbackServer listener;
+            std::optional<Peer> peer;
+            if (serverMode) {
+                ASSERT_TRUE(lan.OpenServer(0, kLoopback));
+                peer.emplace(Peer::tcpClientOf(localPort(lan.socketHandle())));
+            } else {
+                ASSERT_TRUE(lan.OpenClient(kLoopback, listener.port()));
+                ASSERT_TRUE(listener.accept());
+            }
+            ASSERT_TRUE(pumpUntil(lan, connected));
+            if (peer) {
+                peer->send(record);
+                peer->reset();
+            } else {
+                listener.send(record);
+                listener.reset();
+            }
+            SLanData packet;
+            if (seenBy == SeenBy::Pump) {
+                ASSERT_TRUE(pumpUntil(lan, [](CLANManager& l) { return !l.IsConnected(); }));
+            } else {
+                fill(packet, "late");
+                ASSERT_TRUE(kalv::test::waitFor([&] { return !lan.SendData(&packet); }));
+                EXPECT_FALSE(lan.IsConnected());
+            }
+            EXPECT_TRUE(lan.IsLost());
+            ASSERT_TRUE(lan.ReceiveData(&packet));
+            EXPECT_EQ(bytesOf(packet), record);
+            EXPECT_FALSE(lan.ReceiveData(&packet));
+            EXPECT_FALSE(lan.ReceiveData(&packet));
+        }
+    }
 }
 
 TEST(LanManager, ConnectToSilentPortNeverConnects) {

@@ -9,9 +9,12 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace kalv::download;
@@ -78,9 +81,13 @@ struct Collect : SessionReporter {
     void message(const SessionMessage& m) override { messages.push_back(m.text.toStdString()); }
     bool ask(const QString& text) override {
         questions.push_back(text.toStdString());
+        if (auto hook = std::exchange(whileAsking, {}))
+            hook();
         return true;
     }
     std::vector<std::string> messages, questions;
+    // Runs on the session's thread while it waits for the first answer.
+    std::function<void()> whileAsking;
 };
 
 struct Rig {
@@ -176,5 +183,34 @@ TEST(LinkSession, LostLinkEndsTheSessionAtOnceWithOneMessage) {
     EXPECT_EQ(rig.end, SessionEnd::Ended);
     EXPECT_EQ(rig.script.calls.back(), "lost");
     EXPECT_EQ(std::count(rig.script.calls.begin(), rig.script.calls.end(), "lost"), 1);
+    EXPECT_EQ(rig.reporter.messages, std::vector<std::string>{"The link was lost."});
+}
+
+// The peer sends a second record and resets while the session waits for the
+// answer to the first, so that the session's next pass finds both the record
+// and the reset: the record reaches the protocol, then the loss.
+TEST(LinkSession, ARecordSentJustBeforeAResetIsDeliveredBeforeTheLoss) {
+    const std::string lastReply = ":01B14E\r\n";
+    LoopbackServer peer;
+    Rig rig;
+    rig.script.idleLimit = 1 << 30; // only the lost link can end it
+    std::promise<void> asking, sentAndReset;
+    rig.reporter.whileAsking = [&] {
+        asking.set_value();
+        sentAndReset.get_future().wait();
+    };
+    rig.start(peer.port());
+    ASSERT_TRUE(peer.accept());
+    EXPECT_EQ(peer.receive(kRequest.size()), kRequest);
+    peer.send(kReply);
+    asking.get_future().wait();
+    peer.send(lastReply);
+    peer.reset();
+    sentAndReset.set_value();
+    rig.join();
+    EXPECT_EQ(rig.script.calls,
+              (std::vector<std::string>{"started", "connected", "line " + kReply.substr(0, 7),
+                                        "answer yes", "line " + lastReply.substr(0, 7),
+                                        "answer yes", "lost"}));
     EXPECT_EQ(rig.reporter.messages, std::vector<std::string>{"The link was lost."});
 }

@@ -1,5 +1,6 @@
 #include "download/link/port_listing.h"
 #include "platform/com_names.h"
+#include "platform/settings.h"
 #include "tools/sim/pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,10 @@
 #include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 using namespace kalv::download;
 using kalv::RegistryKey;
@@ -103,7 +106,7 @@ TEST(PortListing, FoundPortsCarryTheirComNameAndUsbFlagInOrder) {
     EXPECT_EQ(list[1].strPortDesc, "ttyS0");
     EXPECT_FALSE(list[1].bUsbDevice);
     EXPECT_EQ(list[2].strFriendlyName, "Modem"); // no COM name maps to it
-    // Without found ports only the environment's ports (none in a clean environment) remain.
+    // Without found ports only the mapped ports (none in a clean environment) remain.
     std::vector<SSerInfo> none;
     ListComPortsSetupApi(none, sourcesWith(&machine));
     EXPECT_EQ(none.size(), list.size() - 3);
@@ -129,16 +132,34 @@ TEST(PortListing, PortsGivenByTheEnvironmentAreListedOnce) {
     EXPECT_EQ(list[1].strPortDesc, device);
 }
 
-TEST(PortListing, APseudoTerminalGivenAsCom3IsListedAsCom3) {
-    kalv::sim::PtyPair pty;
-    const ComOverride com3(3, QString::fromStdString(pty.slavePath()));
+// A pseudo-terminal, which the device listing does not find, is offered alike
+// whether KALV_PORT_COM3 or the setting ports/COM4 maps it.
+TEST(PortListing, APseudoTerminalMappedByTheEnvironmentOrTheSettingIsListed) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    kalv::sim::PtyPair byEnvironment, bySetting;
+    const QString environmentPath = QString::fromStdString(byEnvironment.slavePath());
+    const QString settingPath = QString::fromStdString(bySetting.slavePath());
+    kalv::Settings().setComDevice(4, settingPath);
+    const ComOverride com3(3, environmentPath);
+
     std::vector<SSerInfo> list;
     EXPECT_FALSE(EnumerateComPorts(list));
-    const auto it = std::find_if(list.begin(), list.end(), [&](const SSerInfo& e) {
-        return e.strDevPath == QString::fromStdString(pty.slavePath());
-    });
-    ASSERT_NE(it, list.end());
-    EXPECT_TRUE(it->strFriendlyName.endsWith(" (COM3)")) << it->strFriendlyName.toStdString();
+    kalv::Settings().setComDevice(4, {});
+    qunsetenv("XDG_CONFIG_HOME");
+    for (const auto& [com, path] :
+         {std::pair{QString("COM3"), environmentPath}, std::pair{QString("COM4"), settingPath}}) {
+        SCOPED_TRACE(com.toStdString());
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const SSerInfo& e) { return e.strDevPath == path; });
+        ASSERT_NE(it, list.end());
+        EXPECT_EQ(it->strPortName, com);
+        EXPECT_EQ(it->strFriendlyName, path + " (" + com + ")");
+        EXPECT_EQ(std::count_if(list.begin(), list.end(),
+                                [&](const SSerInfo& e) { return e.strDevPath == path; }),
+                  1);
+    }
 }
 
 TEST(PortListing, TheSettingChoosesTheMethod) {

@@ -147,6 +147,39 @@ TEST_F(SerialManagerTest, ClosedFarEndIsReportedAsLinkLost) {
     EXPECT_EQ(serial.Write("x", 1), 0u);
 }
 
+// Bytes the port took in while a write waited are still handed out by Read
+// when a later write finds the line hung up; only then is the link lost.
+TEST_F(SerialManagerTest, BytesTakenInBeforeAHangUpAreReadBeforeTheLoss) {
+    const std::string record = ":01A80057\r\n";
+    // A second handle on the program's end, opened before the exclusive open:
+    // it shows what the kernel still holds for the program.
+    const int watch = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    auto heldByKernel = [watch] {
+        int n = -1;
+        return ::ioctl(watch, FIONREAD, &n) == 0 ? n : -1;
+    };
+    CSerialManager serial;
+    ASSERT_TRUE(serial.Open(kPort, 57600));
+    writeAtFarEnd(record);
+    // Waited for without running events, which would let the port read it.
+    QDeadlineTimer deadline(3000);
+    while (heldByKernel() != int(record.size()) && !deadline.hasExpired())
+        QThread::usleep(200);
+    ASSERT_EQ(heldByKernel(), int(record.size()));
+    ASSERT_EQ(serial.Write("a", 1), 1u);
+    ASSERT_EQ(heldByKernel(), 0) << "the write's wait took the record in";
+    pty.hangUp();
+    EXPECT_EQ(serial.Write("b", 1), 0u);
+    EXPECT_FALSE(serial.IsOpen());
+    EXPECT_FALSE(serial.LinkLost()) << "not while bytes that came before are unread";
+    char buf[64];
+    EXPECT_EQ(std::string(buf, serial.Read(buf, sizeof buf)), record);
+    EXPECT_TRUE(serial.LinkLost());
+    EXPECT_EQ(serial.Read(buf, sizeof buf), 0u);
+    ::close(watch);
+}
+
 TEST_F(SerialManagerTest, ClosedOrMissingPortDoesNothing) {
     CSerialManager serial;
     EXPECT_FALSE(serial.IsOpen());

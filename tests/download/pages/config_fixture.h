@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <functional>
 
 namespace kalv::test {
 
@@ -30,14 +31,18 @@ inline download::ConfigFields SampleConfig() {
 // The simulator on one link with its configuration record, running, and the
 // link choice aimed at it (COM9 is mapped to its pseudo-terminal). The
 // simulator comes after the record it answers from, so that its thread stops
-// first.
+// first. A test's own handlers go in through beforeStart, which runs after the
+// record's handlers are installed and before the simulator's thread starts.
 struct ConfigDeviceRig {
     static constexpr int kCom = 9;
 
     explicit ConfigDeviceRig(sim::SimLink kind, sim::ConfigDeviceOptions options = {},
-                             bool silent = false)
+                             bool silent = false,
+                             const std::function<void(sim::SettingsSimulator&)>& beforeStart = {})
         : config(std::move(options)), sim(kind, {0, silent}) {
         config.install(sim);
+        if (beforeStart)
+            beforeStart(sim);
         link.lan = kind == sim::SimLink::Tcp;
         link.comPort = kCom;
         link.deviceIp = 0x7F000001;

@@ -159,9 +159,10 @@ TEST_P(ConfigLink, SilenceAndATruncatedReplyClearThePageAfterAboutOneSecond) {
 }
 
 TEST_P(ConfigLink, ALostLinkEndsAtOnceWithOneMessage) {
-    Device device(GetParam());
-    device.sim.addHandler(
-        0x22, [](const kalv::sim::Bytes&, kalv::sim::SettingsReplier& out) { out.hangUp(); });
+    Device device(GetParam(), {}, false, [](SettingsSimulator& sim) {
+        sim.addHandler(
+            0x22, [](const kalv::sim::Bytes&, kalv::sim::SettingsReplier& out) { out.hangUp(); });
+    });
     ConfigRun run;
     run.start(device.link, true);
     ASSERT_TRUE(run.waitDone());
@@ -184,6 +185,21 @@ TEST_P(ConfigLink, EndingTheSessionMidwayJoinsTheWorker) {
 
 INSTANTIATE_TEST_SUITE_P(Links, ConfigLink, ::testing::Values(SimLink::Pty, SimLink::Tcp),
                          kalv::test::simLinkName);
+
+// A device that resets the connection right after it sent its record: the
+// page shows the record, not the lost link. TCP only: on a pseudo-terminal the
+// kernel drops at a hang-up what the program has not read.
+TEST(ConfigLinkReset, ARecordSentJustBeforeAResetIsShown) {
+    kalv::sim::ConfigDeviceOptions options;
+    options.hangUpAfterRead = true;
+    Device device(SimLink::Tcp, options);
+    ConfigRun run;
+    run.start(device.link, true);
+    ASSERT_TRUE(run.waitDone());
+    EXPECT_TRUE(run.messages.isEmpty());
+    EXPECT_EQ(run.shown["editDescription"], "KALV-2730C 정류기");
+    EXPECT_EQ(BuildConfigRecord(run.page()), kalv::sim::defaultConfigRecord());
+}
 
 TEST(ConfigLinkFailures, EachFailureShowsItsText) {
     {

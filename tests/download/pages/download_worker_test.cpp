@@ -263,6 +263,21 @@ TEST(DownloadWorker, DisconnectMidTransferEndsWithAMessage) {
     }
 }
 
+// A boot-loader that resets the connection as soon as it has sent its end
+// result, as one that restarts at once: the result still counts. TCP only: on
+// a pseudo-terminal the kernel drops at a hang-up what the program has not read.
+TEST(DownloadWorker, AResetRightAfterTheEndResultStillCompletes) {
+    BootloaderOptions o;
+    o.hangUpAfterResult = true;
+    Rig rig(SimLink::Tcp, o, 256);
+    Download d;
+    ASSERT_TRUE(d.start(rig.request));
+    ASSERT_TRUE(d.waitDone());
+    EXPECT_TRUE(rig.sim.report().disconnected);
+    EXPECT_EQ(d.messages, QStringList{"COMPLETE UPDATE."});
+    EXPECT_EQ(d.outcome, int(DownloadOutcome::Completed));
+}
+
 TEST(DownloadWorker, StopMidTransfer) {
     for (SimLink link : {SimLink::Pty, SimLink::Tcp}) {
         SCOPED_TRACE(linkName(link));
