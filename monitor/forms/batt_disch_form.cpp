@@ -2,6 +2,7 @@
 
 #include "monitor/forms/set_date_form.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/modal_form.h"
 #include "monitor/view/record_view_applier.h"
 #include "platform/message_box.h"
 #include "ui_batt_disch_form.h"
@@ -87,7 +88,7 @@ void TBattDisch::showAll() {
 void TBattDisch::openForRecord() {
     logic_.open(session().state());
     startTimer1();
-    exec();
+    execModal(*this);
 }
 
 void TBattDisch::startTimer1() {
@@ -135,7 +136,7 @@ void TBattDisch::btnTestDateSetClick() {
         return;
     frmSetDate = new TfrmSetDate(logic_, *check_, session(), this);
     frmSetDate->setMonthEditable(true);
-    frmSetDate->exec();
+    execModal(*frmSetDate);
     showAll();
 }
 

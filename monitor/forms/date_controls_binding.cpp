@@ -2,13 +2,11 @@
 
 #include "monitor/forms/control_binding.h"
 #include "monitor/forms/eng_calendar_widget.h"
-#include "monitor/link/integer_text.h"
+#include "monitor/forms/spin_edit_widget.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSpinBox>
 
 namespace kalv::monitor {
 
@@ -17,7 +15,7 @@ DateControlsBinding::DateControlsBinding(CalendarDate& date, QWidget& form,
     : QObject(&form), date_(date), report_(std::move(report)) {
     for (const DateControlEntry& entry : date_.controls()) {
         if (auto* spin = std::get_if<SpinModel*>(&entry.model)) {
-            if (auto* w = namedChild<QSpinBox>(form, entry.name))
+            if (auto* w = namedChild<SpinEdit>(form, entry.name))
                 bindSpin(**spin, w);
         } else if (std::holds_alternative<ComboModel*>(entry.model)) {
             if (auto* w = namedChild<QComboBox>(form, entry.name))
@@ -65,34 +63,27 @@ void DateControlsBinding::setMonthEditable(bool editable) {
 }
 
 // The year runs the calendar synchronisation on each change; the other spin
-// edits only show their state again.
-void DateControlsBinding::bindSpin(SpinModel& model, QSpinBox* widget) {
+// edits only show their state again. When the focus leaves an edit, its exit
+// handler runs, then its range applies.
+void DateControlsBinding::bindSpin(SpinModel& model, SpinEdit* widget) {
     const bool year = &model == &date_.spinedtYear;
     if (year)
         year_ = widget;
     widget->setRange(model.minValue, model.maxValue);
-    widget->installEventFilter(this);
-    connect(widget, &QSpinBox::textChanged, this, [this, &model, year](const QString& text) {
+    connect(widget, &SpinEdit::textChanged, this, [this, &model, year](const QString& text) {
         model.text = text;
         if (year)
             run([this] { return date_.spinedtYearChange(); });
         else
             push();
     });
+    connect(widget, &SpinEdit::focusLeft, this, [this, &model] {
+        if (model.onExit)
+            model.onExit();
+        model.applyRange();
+        push();
+    });
     spins_.push_back({&model, widget});
-}
-
-bool DateControlsBinding::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        for (const BoundSpin& s : spins_)
-            if (s.widget == watched) {
-                if (s.model->onExit)
-                    s.model->onExit();
-                s.model->applyRange();
-                push();
-            }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void DateControlsBinding::run(const std::function<std::optional<QString>()>& handler) {
@@ -104,11 +95,8 @@ void DateControlsBinding::run(const std::function<std::optional<QString>()>& han
 
 void DateControlsBinding::push() {
     for (const BoundSpin& s : spins_) {
-        const auto value = decimalValue(s.model->text);
-        if (value && s.widget->text() != s.model->text) {
-            const QSignalBlocker block(s.widget);
-            s.widget->setValue(*value);
-        }
+        if (s.widget->text() != s.model->text)
+            s.widget->setText(s.model->text);
     }
     if (month_) {
         const QSignalBlocker block(month_);

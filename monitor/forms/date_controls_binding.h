@@ -15,11 +15,11 @@
 
 class QComboBox;
 class QLineEdit;
-class QSpinBox;
 class QWidget;
 
 namespace kalv::monitor {
 
+class SpinEdit;
 class TEngCalendar;
 
 class DateControlsBinding : public QObject {
@@ -32,28 +32,25 @@ public:
     // The month combo as a pick-only list or an editable combo.
     void setMonthEditable(bool editable);
     // The year edit, focused when the form opens (nullptr when the form has none).
-    QSpinBox* yearEdit() const { return year_; }
+    SpinEdit* yearEdit() const { return year_; }
 
     void push();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void bindMonth(QComboBox* month);
     void bindCalendar(TEngCalendar* calendar);
-    void bindSpin(SpinModel& model, QSpinBox* widget);
+    void bindSpin(SpinModel& model, SpinEdit* widget);
     void run(const std::function<std::optional<QString>()>& handler);
 
     CalendarDate& date_;
-    QSpinBox* year_ = nullptr;
+    SpinEdit* year_ = nullptr;
     QComboBox* month_ = nullptr;
     QLineEdit* typedEdit_ = nullptr; // the month's edit whose typing is bound
     TEngCalendar* calendar_ = nullptr;
     std::function<void(const QString&)> report_;
     struct BoundSpin {
         SpinModel* model;
-        QSpinBox* widget;
+        SpinEdit* widget;
     };
     std::vector<BoundSpin> spins_;
 };

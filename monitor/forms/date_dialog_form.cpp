@@ -2,11 +2,12 @@
 
 #include "monitor/forms/date_controls_binding.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_keys.h"
 #include "monitor/view/form_look.h"
 
+#include "monitor/forms/spin_edit_widget.h"
 #include <QAbstractButton>
 #include <QShowEvent>
-#include <QSpinBox>
 
 namespace kalv::monitor {
 
@@ -16,6 +17,7 @@ DateDialog::DateDialog(MonitorSession& session, QWidget* parent)
 void DateDialog::bindDate(CalendarDate& date, const DateButtons& buttons,
                           std::function<void(const QString&)> report) {
     applyFormLook(this);
+    setFormKeys(*this);
     date_ = &date;
     binding_ = new DateControlsBinding(date, *this, std::move(report));
     connect(buttons.Button1, &QAbstractButton::clicked, this, &DateDialog::Button1Click);
@@ -46,7 +48,7 @@ void DateDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         FormActivate();
-        if (QSpinBox* year = binding_->yearEdit())
+        if (SpinEdit* year = binding_->yearEdit())
             year->setFocus();
     }
 }

@@ -1,6 +1,7 @@
 #include "monitor/forms/history_acronyms_form.h"
 
 #include "monitor/forms/history_acronyms.h"
+#include "monitor/view/form_keys.h"
 #include "monitor/view/form_look.h"
 #include "ui_history_acronyms_form.h"
 
@@ -15,6 +16,7 @@ TfrmHistList::TfrmHistList(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TfrmHistList>()) {
     ui_->setupUi(this);
     applyFormLook(this);
+    setFormKeys(*this);
     // Gulim, else the Korean face that the Linux machines have.
     QFont font = ui_->Memo1->font();
     font.setFamilies({QStringLiteral("Gulim"), QStringLiteral("NanumGothic")});

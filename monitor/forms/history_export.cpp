@@ -8,8 +8,11 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 namespace kalv::monitor {
@@ -139,6 +142,24 @@ lxw_error fillSheet(lxw_workbook* wb, lxw_worksheet* ws, const HistoryGrid& grid
     return error;
 }
 
+// The mode a workbook gets: a replaced one keeps its own, a new one gets what
+// a new file gets under the user's umask (the temporary file is the owner's
+// only).
+mode_t workbookMode(const QString& path) {
+    struct stat existing {};
+    if (::stat(QFile::encodeName(path).constData(), &existing) == 0)
+        return existing.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+std::optional<QString> giveModeOf(const QString& path, const QByteArray& partName) {
+    if (::chmod(partName.constData(), workbookMode(path)) != 0)
+        return failedAt(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return std::nullopt;
+}
+
 } // namespace
 
 QString historyWorkbookName(const QTime& exportTime) {
@@ -230,6 +251,8 @@ std::optional<QString> writeHistoryWorkbook(const HistoryGrid& grid, int History
         if (lxw_error e = workbook_close(wb.release()))
             return failedAt(path, QString::fromLatin1(lxw_strerror(e)));
     }
+    if (const auto failure = giveModeOf(path, partName))
+        return failure;
     std::error_code ec;
     std::filesystem::rename(partName.constData(), QFile::encodeName(path).constData(), ec);
     if (ec)

@@ -2,7 +2,9 @@
 
 #include "monitor/forms/history_export.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_keys.h"
 #include "monitor/view/form_look.h"
+#include "monitor/view/modal_form.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
 #include "ui_history_form.h"
@@ -51,6 +53,7 @@ TfrmHistory::TfrmHistory(MonitorSession& session, QWidget* parent,
       ui_(std::make_unique<Ui::TfrmHistory>()), grid_(this) {
     ui_->setupUi(this);
     applyFormLook(this);
+    setFormKeys(*this);
     // Minimise and maximise, no close box: the form closes through Close.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinMaxButtonsHint);
@@ -211,10 +214,6 @@ void TfrmHistory::done(int result) {
     closing_ = false;
 }
 
-void TfrmHistory::reject() {
-    bbtCloseClick();
-}
-
 void TfrmHistory::closeEvent(QCloseEvent* event) {
     event->ignore();
     bbtCloseClick();
@@ -243,7 +242,7 @@ QString TfrmHistory::chooseTextFile() {
     OpenDialog1.setFileMode(QFileDialog::ExistingFile);
     OpenDialog1.setDefaultSuffix(QStringLiteral("TXT"));
     OpenDialog1.setNameFilter(QString::fromUtf8(" 데이터 파일 (*.txt)"));
-    if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
+    if (execModal(OpenDialog1) != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
         return {};
     return OpenDialog1.selectedFiles().first();
 }

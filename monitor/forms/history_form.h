@@ -52,10 +52,9 @@ public:
     void bbtFileSaveClick();
     void bbtFileOpenClick();
     void BitBtn2Click();
-    // Every way of closing the form (Close, Escape, the window manager) runs
-    // the close handler once.
+    // Every way of closing the form (Close, the window manager) runs the
+    // close handler once.
     void done(int result) override;
-    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

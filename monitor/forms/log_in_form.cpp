@@ -1,6 +1,7 @@
 #include "monitor/forms/log_in_form.h"
 
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_keys.h"
 #include "monitor/view/form_look.h"
 #include "platform/message_box.h"
 #include "ui_log_in_form.h"
@@ -15,6 +16,7 @@ TfrmRecControl::TfrmRecControl(MonitorSession& session, QWidget* parent,
       ui_(std::make_unique<Ui::TfrmRecControl>()) {
     ui_->setupUi(this);
     applyFormLook(this);
+    setFormKeys(*this);
     connect(ui_->bbtnOK, &QPushButton::clicked, this, &TfrmRecControl::bbtnOKClick);
     connect(ui_->BitBtn2, &QPushButton::clicked, this, &TfrmRecControl::BitBtn2Click);
 }

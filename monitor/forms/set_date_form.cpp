@@ -1,7 +1,9 @@
 #include "monitor/forms/set_date_form.h"
 
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_keys.h"
 #include "monitor/view/form_look.h"
+#include "monitor/view/modal_form.h"
 #include "platform/message_box.h"
 #include "ui_data_set_check_form.h"
 #include "ui_set_date_form.h"
@@ -12,6 +14,7 @@ TfrmDataSetCheck::TfrmDataSetCheck(BattDischSet& batt, QWidget* parent)
     : QDialog(parent), batt_(batt), ui_(std::make_unique<Ui::TfrmDataSetCheck>()) {
     ui_->setupUi(this);
     applyFormLook(this);
+    setFormKeys(*this);
     connect(ui_->btnSet, &QPushButton::clicked, this, &TfrmDataSetCheck::btnSetClick);
     connect(ui_->No, &QPushButton::clicked, this, &TfrmDataSetCheck::NoClick);
 }
@@ -22,7 +25,7 @@ void TfrmDataSetCheck::ask(const QString& question) {
     logic_.lbMessage = question;
     ui_->lbMessage->setText(question);
     adjustSize();
-    exec();
+    execModal(*this);
 }
 
 void TfrmDataSetCheck::btnSetClick() {

@@ -23,9 +23,8 @@ public:
     void FormCreate();
     void bbtOKClick();
     void bbtCancelClick();
-    // Every way of closing runs FormClose; Escape presses Cancel.
+    // Every way of closing runs FormClose.
     void done(int result) override;
-    void reject() override { bbtCancelClick(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #include "monitor/forms/control_binding.h"
 #include "monitor/forms/radio_group_widget.h"
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_keys.h"
 #include "monitor/view/form_look.h"
 #include "platform/message_box.h"
 
@@ -20,6 +21,7 @@ SettingDialog::SettingDialog(MonitorSession& session, QWidget* parent)
 void SettingDialog::setUpForm(SettingLogic& logic) {
     logic_ = &logic;
     applyFormLook(this);
+    setFormKeys(*this);
     bindControls();
     bindButton("btnSetting", [this] { btnSettingClick(); });
     bindButton("btnSeletAll", [this] { btnSeletAllClick(); });

@@ -47,7 +47,7 @@ QString historySendFailedText(int index) {
 
 QString historyLinkLostText(int index) {
     return QStringLiteral("Link lost: the history download stopped at record %1.\r"
-                          "Connect, then press New Request.")
+                          "Close this form, press Connect, then open Alarm History again.")
         .arg(index);
 }
 

@@ -1,6 +1,7 @@
 #include "monitor/main/batt_alert_form.h"
 
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_keys.h"
 #include "monitor/view/form_look.h"
 #include "monitor/view/record_view_applier.h"
 #include "ui_batt_alert_form.h"
@@ -28,8 +29,12 @@ TfrmShow::TfrmShow(MonitorSession& session, QWidget* parent)
     ui_->setupUi(this);
     setObjectName(QStringLiteral("frmShow"));
     applyFormLook(this);
+    setFormKeys(*this);
     setModal(false);
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    // A window of its own that does not keep the program running once the
+    // main form has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setColours(ui_->lbMessage, Shade::Yellow);
     setColours(ui_->lbMessage2, Shade::Yellow);
 }
@@ -47,11 +52,6 @@ void TfrmShow::showAlert(const BattAlert& alert) {
 
 void TfrmShow::FormClose() {
     session_.state().BattAlertShown = false;
-}
-
-void TfrmShow::reject() {
-    FormClose();
-    QDialog::reject();
 }
 
 void TfrmShow::closeEvent(QCloseEvent* event) {

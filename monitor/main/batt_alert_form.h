@@ -2,6 +2,8 @@
 // The battery-test alert window TfrmShow (unit uShow): a modeless, stay-on-top
 // window that the status decoder fills and shows when a discharge test or a
 // battery replacement falls due. Closing it lets the alert be raised again.
+// It belongs to no other window, so that a form shown modally to the main
+// form leaves it usable.
 #include "monitor/link/record_view.h"
 
 #include <QDialog>
@@ -18,17 +20,13 @@ class MonitorSession;
 class TfrmShow : public QDialog {
     Q_OBJECT
 public:
-    TfrmShow(MonitorSession& session, QWidget* parent);
+    explicit TfrmShow(MonitorSession& session, QWidget* parent = nullptr);
     ~TfrmShow() override;
 
     // Sets the width and the two messages, then shows the window without waiting.
     void showAlert(const BattAlert& alert);
 
     void FormClose();
-
-    // Escape hides a dialog without a close event: it lets the alert be
-    // raised again like the close box does.
-    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

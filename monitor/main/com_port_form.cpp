@@ -1,13 +1,13 @@
 #include "monitor/main/com_port_form.h"
 
 #include "monitor/link/monitor_session.h"
+#include "monitor/view/form_keys.h"
 #include "monitor/view/form_look.h"
 #include "platform/com_names.h"
 #include "platform/com_port.h"
 #include "ui_com_port_form.h"
 
 #include <QButtonGroup>
-#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace kalv::monitor {
@@ -18,6 +18,7 @@ TfrmComPort::TfrmComPort(MonitorSession& session, QWidget* parent)
     ui_->setupUi(this);
     setObjectName(QStringLiteral("frmComPort"));
     applyFormLook(this);
+    setFormKeys(*this);
     const QList<QRadioButton*> items = {ui_->rgPortItem0, ui_->rgPortItem1, ui_->rgPortItem2,
                                         ui_->rgPortItem3, ui_->rgPortItem4, ui_->rgPortItem5,
                                         ui_->rgPortItem6, ui_->rgPortItem7};
@@ -66,14 +67,6 @@ void TfrmComPort::Btn_Cancel() {
 
 void TfrmComPort::FormClose() {
     session_.returnToIdleIfPaused();
-}
-
-void TfrmComPort::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        ui_->BitBtn2->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TfrmComPort::done(int result) {

@@ -30,10 +30,6 @@ public:
     // Every way of closing (OK, Cancel, the close box) runs FormClose.
     void done(int result) override;
 
-protected:
-    // Escape works the Cancel button (which reopens the port), not the close box.
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void FormCreate();
     void FormClose();

@@ -19,6 +19,7 @@
 #include "monitor/main/batt_alert_form.h"
 #include "monitor/main/com_port_form.h"
 #include "monitor/view/form_look.h"
+#include "monitor/view/modal_form.h"
 #include "monitor/view/record_view_applier.h"
 #include "monitor/view/status_sheet_widget.h"
 #include "platform/com_names.h"
@@ -73,6 +74,7 @@ TMain_Form::TMain_Form(MonitorSession& session, QWidget* parent)
 
 TMain_Form::~TMain_Form() {
     session_.setView(nullptr);
+    battAlert_.reset();
 }
 
 // Each sheet's panels come from their own widget, at the top of the sheet.
@@ -128,7 +130,10 @@ void TMain_Form::createStartupForms() {
     forms_.BattDisch = new TBattDisch(s, this);
     forms_.frmDataSetCheck = new TfrmDataSetCheck(forms_.BattDisch->logic(), this);
     forms_.BattDisch->setDataSetCheck(forms_.frmDataSetCheck);
-    forms_.frmShow = new TfrmShow(s, this);
+    // The alert belongs to no window: the forms shown modally to this one
+    // leave it usable.
+    battAlert_ = std::make_unique<TfrmShow>(s);
+    forms_.frmShow = battAlert_.get();
     forms_.frmRecControl = newLogInForm();
     forms_.frmShow->setWindowFlag(Qt::WindowStaysOnTopHint);
     forms_.frmShow->setWindowState(Qt::WindowMaximized);
@@ -184,24 +189,24 @@ void TMain_Form::PortClick() {
     session_.pause();
     session_.closePort();
     forms_.frmComPort = new TfrmComPort(session_, this);
-    forms_.frmComPort->exec();
+    execModal(*forms_.frmComPort);
 }
 
 void TMain_Form::ClockClick() {
     session_.pause();
     forms_.frmSetTime = new TfrmSetTime(session_, this);
     forms_.frmSetTime->setMonthEditable(true);
-    forms_.frmSetTime->exec();
+    execModal(*forms_.frmSetTime);
 }
 
 void TMain_Form::btnAlarmClick() {
     forms_.frmAlarm = new TfrmAlarm(session_, this);
-    forms_.frmAlarm->exec();
+    execModal(*forms_.frmAlarm);
 }
 
 void TMain_Form::SettingClick() {
     forms_.frmSetting = new TfrmSetting(session_, this);
-    forms_.frmSetting->exec();
+    execModal(*forms_.frmSetting);
 }
 
 TfrmHistory* TMain_Form::newHistoryForm() {
@@ -212,7 +217,7 @@ void TMain_Form::Alarm_HistoryClick() {
     Alarm_HistoryStart(session_.state());
     TfrmHistory* form = newHistoryForm();
     forms_.frmHistory = form;
-    form->exec();
+    execModal(*form);
     HistoryGrid& grid = form->grid();
     grid.setRows(historyRowsAfterClose(session_.state()));
     grid.clearRows(1, grid.rowCount() - 1);
@@ -221,12 +226,12 @@ void TMain_Form::Alarm_HistoryClick() {
 void TMain_Form::InitialClick() {
     session_.pause();
     forms_.frmInitial = new TfrmInitial(session_, this);
-    forms_.frmInitial->exec();
+    execModal(*forms_.frmInitial);
 }
 
 void TMain_Form::IP_SettingClick() {
     forms_.Form1 = new TForm1(session_, this);
-    forms_.Form1->exec();
+    execModal(*forms_.Form1);
 }
 
 void TMain_Form::SpeedButton5Click() {
@@ -236,7 +241,7 @@ void TMain_Form::SpeedButton5Click() {
 
 void TMain_Form::openCalibrationForm() {
     forms_.frmADSetting = new TfrmADSetting(session_, this);
-    forms_.frmADSetting->exec();
+    execModal(*forms_.frmADSetting);
 }
 
 TfrmRecControl* TMain_Form::newLogInForm() {
@@ -245,7 +250,7 @@ TfrmRecControl* TMain_Form::newLogInForm() {
 
 void TMain_Form::Expand_BatteryClick() {
     forms_.frmSetDisch = new TfrmSetDisch(session_, this);
-    forms_.frmSetDisch->exec();
+    execModal(*forms_.frmSetDisch);
 }
 
 void TMain_Form::SpeedButton3Click() {
@@ -273,7 +278,7 @@ void TMain_Form::Unit_able_disableClick() {
         return;
     }
     forms_.frmRecControl = newLogInForm();
-    forms_.frmRecControl->exec();
+    execModal(*forms_.frmRecControl);
 }
 
 void TMain_Form::Timer2Timer() {
@@ -311,15 +316,16 @@ void TMain_Form::placeStatusWidgets() {
 }
 
 // Every block of a sheet gets the width its captions need; where the default
-// width is too narrow for them, the tab sheets, the memo and the form grow.
+// width is too narrow for them, the tab sheets, the tool bar, the memo and the
+// form grow.
 void TMain_Form::fitSheetsToContents() {
     const int pageWidth = ui_->PageControl1->width() - 6;
     int needed = pageWidth;
     for (const QWidget* sheet : statusSheets_)
         needed = std::max(needed, 2 * sheet->x() + sheet->sizeHint().width());
     const int grow = needed - pageWidth;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ui_->PageControl1, ui_->mmResult, ui_->ComSetting})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_->PageControl1, ui_->Panel1, ui_->mmResult,
+                                                      ui_->ComSetting})
         w->resize(w->width() + grow, w->height());
     resize(width() + grow, height());
     for (QWidget* sheet : statusSheets_) {

@@ -100,6 +100,7 @@ private:
     std::array<QLabel*, 5> statusPanels_{};
     std::vector<QWidget*> statusSheets_; // the blocks of panels on the tab sheets
     std::unique_ptr<RecordViewApplier> statusApplier_;
+    std::unique_ptr<TfrmShow> battAlert_; // frmShow, a window of its own
 };
 
 } // namespace kalv::monitor

@@ -4,6 +4,7 @@
 #include "monitor/forms/eng_calendar_widget.h"
 #include "monitor/forms/set_date_form.h"
 #include "monitor/forms/set_time_form.h"
+#include "monitor/forms/spin_edit_widget.h"
 #include "monitor/link/monitor_session.h"
 #include "platform/message_box.h"
 #include "tests/support/captions.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -27,6 +27,12 @@ template <typename T> T* child(QObject& parent, const char* name) {
     auto* found = parent.findChild<T*>(QString::fromLatin1(name));
     EXPECT_TRUE(found) << name;
     return found;
+}
+
+// Types into a spin edit in place of its text, key by key.
+void type(SpinEdit* edit, const QString& keys) {
+    edit->lineEdit()->selectAll();
+    QTest::keyClicks(edit->lineEdit(), keys);
 }
 
 QString text(QObject& parent, const char* name) {
@@ -78,7 +84,7 @@ TEST_F(DateBatteryForms, ClockFormShowsThePcClockAndOkQueuesIt) {
     f.show();
     EXPECT_EQ(f.windowTitle(), "SET DATE/TIME");
     EXPECT_EQ(child<QComboBox>(f, "cbMonth")->currentText(), "7");
-    EXPECT_EQ(child<QSpinBox>(f, "spinedtHour")->text(), "9");
+    EXPECT_EQ(child<SpinEdit>(f, "spinedtHour")->text(), "9");
     EXPECT_FALSE(child<QPushButton>(f, "btnDchTimeSet")->isVisible());
     auto* calendar = child<TEngCalendar>(f, "EngCalendar1");
     QString header;
@@ -90,7 +96,7 @@ TEST_F(DateBatteryForms, ClockFormShowsThePcClockAndOkQueuesIt) {
     ASSERT_EQ(days.size(), 1);
     QTest::mouseClick(calendar->viewport(), Qt::LeftButton, {},
                       calendar->visualItemRect(days.front()).center());
-    child<QSpinBox>(f, "spinedtYear")->setValue(2015);
+    type(child<SpinEdit>(f, "spinedtYear"), "2015");
     child<QPushButton>(f, "bbtOK")->click();
     EXPECT_EQ(state.ClockPayload, "20150721090507");
     EXPECT_EQ(state.RequestKind, KindClock);
@@ -105,9 +111,50 @@ TEST_F(DateBatteryForms, ClockFormsSpinEditsReachThePayload) {
     const std::pair<const char*, int> values[] = {
         {"spinedtYear", 2016}, {"spinedtHour", 23}, {"spinedtMIn", 1}, {"spinedtSec", 59}};
     for (const auto& [name, value] : values)
-        child<QSpinBox>(f, name)->setValue(value);
+        type(child<SpinEdit>(f, name), QString::number(value));
     child<QPushButton>(f, "bbtOK")->click();
     EXPECT_EQ(state.ClockPayload, "20160703230159");
+}
+
+// A spin edit takes what is typed: Enter sends a minute outside its range as
+// typed, leaving the edit first brings it to the nearer bound, and a sign
+// alone is refused by OK's conversion with nothing sent.
+TEST_F(DateBatteryForms, ClockSpinEditsTakeTheTextAsTyped) {
+    struct Case {
+        const char* typed;
+        bool leaveFirst;
+        const char* shown;   // the minute edit when OK is pressed
+        const char* payload; // empty: nothing queued
+    };
+    const Case cases[] = {{"75", false, "75", "20140703097507"},
+                          {"75", true, "59", "20140703095907"},
+                          {"-", false, "-", ""},
+                          {"-", true, "-", ""}};
+    for (const Case& c : cases) {
+        boxes.clear();
+        state.RequestKind = KindPaused;
+        state.ClockPayload.clear();
+        TfrmSetTime f(session, nullptr);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f)); // focus changes need an active window
+        auto* minute = child<SpinEdit>(f, "spinedtMIn");
+        minute->setFocus();
+        type(minute, QString::fromLatin1(c.typed));
+        if (c.leaveFirst)
+            child<SpinEdit>(f, "spinedtSec")->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(minute->text(), c.shown) << c.typed;
+        QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible()) << c.typed;
+        EXPECT_EQ(state.ClockPayload, c.payload) << c.typed;
+        if (*c.payload) {
+            EXPECT_EQ(state.RequestKind, KindClock);
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            EXPECT_EQ(boxes, std::vector<QString>{"'-' is not a valid integer value"});
+            EXPECT_EQ(state.RequestKind, KindIdle); // the close handler ended the pause
+        }
+    }
 }
 
 TEST_F(DateBatteryForms, ClockFormsMonthPickMovesTheCalendarAndItsCloseBoxReturnsToIdle) {

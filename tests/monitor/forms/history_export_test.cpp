@@ -14,6 +14,7 @@
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,9 +80,14 @@ TEST(HistoryExport, FolderIsSettingThenWritableProgramFolderThenHome) {
     const QString writable = folderWithRights(folders, "writable", everybody);
     const QString unwritable = folderWithRights(folders, "read only", readOnly);
     const QString homeFolder = folderWithRights(folders, "home", everybody);
+    // Writable for its owner only: the test's user when it drops root's rights.
+    const auto ownerWrites = readOnly | QFileDevice::WriteOwner; // 0755
+    const QString ownersOnly = folderWithRights(folders, "owner writes", ownerWrites);
+    const QString forChild = ::geteuid() == 0 ? homeFolder : ownersOnly;
     EXPECT_TRUE(holdsWithoutRootRights([&] {
         return historyExportFolder("", writable, homeFolder) == writable &&
-               historyExportFolder("", unwritable, homeFolder) == homeFolder;
+               historyExportFolder("", unwritable, homeFolder) == homeFolder &&
+               historyExportFolder("", ownersOnly, homeFolder) == forChild;
     }));
 }
 
@@ -254,6 +260,33 @@ TEST(HistoryExport, ReplacesAnExistingFile) {
     QFile now(path);
     ASSERT_TRUE(now.open(QIODevice::ReadOnly));
     EXPECT_EQ(now.read(2), "PK"); // a zip container
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
+}
+
+// A new workbook gets the mode of a new file under the umask, a replaced one
+// keeps its own: others may read it in a shared program folder.
+TEST(HistoryExport, WorkbookModeFollowsTheUmaskOrTheReplacedFile) {
+    HistoryGrid grid;
+    fillGrid(grid, 2);
+    QTemporaryDir dir;
+    const mode_t before = ::umask(022);
+    const QString fresh = dir.filePath("KALV(1405).xlsx");
+    ASSERT_FALSE(writeHistoryWorkbook(grid, 2, fresh));
+    EXPECT_EQ(modeOf(fresh), 0644u);
+    ::umask(027);
+    const QString group = dir.filePath("KALV(1406).xlsx");
+    ASSERT_FALSE(writeHistoryWorkbook(grid, 2, group));
+    EXPECT_EQ(modeOf(group), 0640u);
+    ::umask(077);
+    ASSERT_EQ(::chmod(QFile::encodeName(fresh).constData(), 0664), 0);
+    ASSERT_FALSE(writeHistoryWorkbook(grid, 2, fresh));
+    EXPECT_EQ(modeOf(fresh), 0664u);
+    ::umask(before);
 }
 
 TEST(HistoryExport, RefusedSaveNamesThePathAndLeavesNothing) {

@@ -9,6 +9,7 @@
 #include "platform/settings.h"
 #include "tests/support/monitor_fixture.h"
 #include "tests/support/wait.h"
+#include "tests/support/window_click.h"
 #include "tools/sim/history_records.h"
 
 #include <QFile>
@@ -270,24 +271,6 @@ TEST_F(HistoryFormTest, OpenFileStartsTheViewerWithTheChosenFile) {
 }
 
 // Counts the presses that reach a widget.
-struct PressCounter : QObject {
-    int presses = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonPress)
-            ++presses;
-        return false;
-    }
-};
-
-// A click as the window system delivers it, so that a window blocked by a
-// modal one does not get it.
-void clickThroughWindow(QWidget* target) {
-    QWidget* top = target->window();
-    const QPoint at = target->mapTo(top, target->rect().center());
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
-    QCoreApplication::processEvents();
-}
-
 TEST_F(HistoryFormTest, AcronymListIsUsableBesideTheModalForm) {
     withHistoryForm([&](monitor::TfrmHistory& h) {
         // A window of the main form is blocked by the modal history form ...
@@ -314,15 +297,16 @@ TEST_F(HistoryFormTest, AcronymListIsUsableBesideTheModalForm) {
     EXPECT_TRUE(form->forms().frmHistList->isVisible());
 }
 
-TEST_F(HistoryFormTest, EscapeAndTheWindowManagersCloseCloseLikeClose) {
+// Escape does nothing on the history form (it has no Cancel button): the
+// downloaded grid stays. The window manager's close goes through Close.
+TEST_F(HistoryFormTest, EscapeKeepsTheFormAndTheWindowManagersCloseClosesLikeClose) {
     connectPort();
     withHistoryForm([&](monitor::TfrmHistory& h) {
+        h.grid().setCell(1, 1, QStringLiteral("2014/07/03"));
+        QTest::keyClick(h.focusWidget() ? h.focusWidget() : &h, Qt::Key_Escape);
+        EXPECT_TRUE(h.isVisible());
+        EXPECT_EQ(h.grid().cell(1, 1), "2014/07/03");
         h.close(); // as the window manager asks
-        EXPECT_FALSE(h.isVisible());
-    });
-    EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);
-    withHistoryForm([&](monitor::TfrmHistory& h) {
-        QTest::keyClick(&h, Qt::Key_Escape);
         EXPECT_FALSE(h.isVisible());
     });
     EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);

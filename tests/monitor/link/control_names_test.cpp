@@ -82,7 +82,7 @@ KALV_GCC12_RESTRICT_ON
 
 QString classOf(const DateControlEntry& entry) {
     if (std::holds_alternative<SpinModel*>(entry.model))
-        return "QSpinBox";
+        return "kalv::monitor::SpinEdit";
     if (std::holds_alternative<ComboModel*>(entry.model))
         return "QComboBox";
     return "kalv::monitor::TEngCalendar";

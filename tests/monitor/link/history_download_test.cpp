@@ -242,6 +242,8 @@ TEST_F(Download, LostLinkEndsARunningDownloadOnceAtItsRecord) {
     EXPECT_EQ(e.box->kind, BoxKind::Error);
     EXPECT_EQ(e.box->text, historyLinkLostText(2));
     EXPECT_TRUE(e.box->text.contains("record 2"));
+    // Connect cannot be pressed while the modal history form is open.
+    EXPECT_TRUE(e.box->text.contains("Close this form, press Connect, then open Alarm History"));
     EXPECT_EQ(e.buttons, kButtonsDownloadEnded);
     EXPECT_EQ(s.HistoryBusy, 0);
     EXPECT_EQ(s.HistoryRetry, 0);

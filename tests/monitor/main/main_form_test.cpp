@@ -80,6 +80,16 @@ TEST_F(MainFormTest, StartsClosedWithDefaults) {
         EXPECT_TRUE(child(hidden)->isHidden()) << hidden;
 }
 
+// The tool bar and the memo grow with the sheets: one pixel apart, as at
+// their default widths.
+TEST_F(MainFormTest, ToolBarIsAsWideAsTheMemo) {
+    auto* panel = form->findChild<QWidget*>("Panel1");
+    auto* memo = form->findChild<QWidget*>("mmResult");
+    ASSERT_TRUE(panel && memo);
+    EXPECT_EQ(panel->x(), memo->x());
+    EXPECT_EQ(memo->width() - panel->width(), 1);
+}
+
 TEST_F(MainFormTest, ButtonsThatPauseAndButtonsThatDoNot) {
     struct Case {
         const char* button;

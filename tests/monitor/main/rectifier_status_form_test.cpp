@@ -7,16 +7,18 @@
 #include "platform/message_box.h"
 #include "tests/support/monitor_fixture.h"
 #include "tests/support/wait.h"
+#include "tests/support/window_click.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/monitor_sim.h"
 #include "tools/sim/rectifier_record.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
@@ -145,17 +147,40 @@ TEST_F(RectifierStatusFormTest, DueTestRaisesTheAlertOnceUntilItsWindowCloses) {
     ASSERT_TRUE(waitFor([&] { return alert->isVisible(); })); // raised again by the stream
 }
 
-TEST_F(RectifierStatusFormTest, EscapeClosesTheAlertAndLetsItBeRaisedAgain) {
+// A record with a test due while a form is held open modally: the alert
+// takes the mouse (the main form under the modal form does not), Escape
+// leaves it open (it has no Cancel button) and its close closes it, while
+// the form stays open and modal.
+TEST_F(RectifierStatusFormTest, AlertOverAModalFormIsUsableAndClosesAlone) {
     sim::RectifierRecord r;
     r.lastTest = "20260315";
-    sim.addStream({'R', r.data(), 100});
     TfrmShow* alert = form->forms().frmShow;
-    ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(alert, &escape);
-    EXPECT_FALSE(alert->isVisible());
-    EXPECT_FALSE(session().state().BattAlertShown);
-    ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
+    bool checked = false;
+    withModal(child(*form, "Setting"), [&](QDialog& setting) {
+        send(r);
+        ASSERT_TRUE(waitFor([&] { return alert->isVisible(); }));
+        test::PressCounter onAlert, onMainForm;
+        QWidget* message = alert->findChild<QLabel*>("lbMessage");
+        message->installEventFilter(&onAlert);
+        QWidget* connect = form->findChild<QWidget*>("btnConnect");
+        connect->installEventFilter(&onMainForm);
+        test::clickThroughWindow(message);
+        test::clickThroughWindow(connect);
+        EXPECT_EQ(onAlert.presses, 1);
+        EXPECT_EQ(onMainForm.presses, 0);
+
+        QTest::keyClick(alert, Qt::Key_Escape);
+        EXPECT_TRUE(alert->isVisible());
+        EXPECT_TRUE(session().state().BattAlertShown);
+
+        alert->windowHandle()->close();
+        EXPECT_FALSE(alert->isVisible());
+        EXPECT_FALSE(session().state().BattAlertShown);
+        EXPECT_TRUE(setting.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &setting);
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
 }
 
 namespace {
