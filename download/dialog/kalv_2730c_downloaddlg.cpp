@@ -102,8 +102,8 @@ void CKALV_2730C_DownloadDlg::InitPagesAndLink() {
 
     ui_->radioSerial->setChecked(true);
     const QString fallback = QString::fromLatin1(kDefaultDeviceAddress);
-    const auto address =
-        ParseIpAddress(Settings().deviceAddress(fallback)).value_or(*ParseIpAddress(fallback));
+    const auto address = ParseDottedIpAddress(Settings().deviceAddress(fallback))
+                             .value_or(*ParseIpAddress(fallback));
     ui_->editDeviceIp->setText(FormatIpAddress(address));
     g_dwDeviceIp = address;
 

@@ -47,6 +47,11 @@ int ComNumberFromEntry(const QString& entry);
 // field counts as 0. nullopt for a field above 255, anything but digits and
 // dots, or more than four fields.
 std::optional<std::uint32_t> ParseIpAddress(const QString& text);
+// A whole dotted IPv4 address: exactly four fields of one to three digits,
+// each 0 to 255 (blanks around the whole text aside); nullopt for anything
+// else. For an address given in one piece (a setting), where a blank or
+// missing field is a mistake rather than a 0.
+std::optional<std::uint32_t> ParseDottedIpAddress(const QString& text);
 // What an address field takes as it is typed: up to four fields of at most
 // three digits, each 0 to 255 (a field may still be blank).
 bool IsIpAddressEntry(const QString& text);

@@ -5,6 +5,7 @@
 #include "download/link/link_session.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace kalv::download {
 
@@ -15,9 +16,10 @@ constexpr std::uint32_t kBootLoaderBaud = 115200;
 // The boot-loader protocol as the session sees it.
 class FirmwareSession : public SessionProtocol {
 public:
-    FirmwareSession(const DownloadRequest& r, const DeviceLink& link)
+    FirmwareSession(const DownloadRequest& r, const DeviceLink& link,
+                    const std::atomic<bool>& stopFlag)
         : protocol_(r.mode, link.lan ? LinkKind::Lan : LinkKind::Serial, r.image, r.timing),
-          serial_(!link.lan), pageQueuesStop_(r.pageQueuesStopRecord) {}
+          stopFlag_(stopFlag), serial_(!link.lan), pageQueuesStop_(r.pageQueuesStopRecord) {}
 
     SessionEffects Started(std::uint32_t now) override { return convert(protocol_.Start(now)); }
     SessionEffects Connected(std::uint32_t now) override {
@@ -35,6 +37,12 @@ public:
         return convert(protocol_.Stop(now, !pageQueuesStop_));
     }
     SessionEffects Answer(bool yes, std::uint32_t now) override {
+        // A STOP that came while the question was open goes to the protocol
+        // first, so that it wins over a Yes: the answer then sends the stop
+        // record, never the image announcement. While the question is open
+        // the stop only marks itself and has nothing to send.
+        if (stopFlag_)
+            protocol_.Stop(now, !pageQueuesStop_);
         return convert(protocol_.AnswerQuestion(yes, now));
     }
     SessionEffects Reopened(std::uint32_t now) override {
@@ -54,13 +62,14 @@ private:
     }
 
     DownloadProtocol protocol_;
+    const std::atomic<bool>& stopFlag_; // the page's STOP
     bool serial_;
     bool pageQueuesStop_;
 };
 
 // The download over the link (serial or TCP), then the worker's end steps.
 int RunDownload(const DownloadRequest& request, const DeviceLink& link, PageWorker& worker) {
-    FirmwareSession protocol(request, link);
+    FirmwareSession protocol(request, link, worker.stopFlag());
     SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
     // The serial link opens at 57600 baud, the running application's speed.
     const SessionEnd end = RunLinkSession(link, protocol, control, worker);

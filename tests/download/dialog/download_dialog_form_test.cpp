@@ -208,9 +208,14 @@ TEST_F(DownloadDialogTest, DeviceAddressComesFromTheSettingAndFollowsTheControl)
         DlgUi(&dlg).editDeviceIp->setText("192.168..7");
         EXPECT_EQ(g_dwDeviceIp, 0xC0A80007u);
     }
-    Settings().setDeviceAddress(QStringLiteral("not an address"));
-    CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts());
-    EXPECT_EQ(DlgUi(&dlg).editDeviceIp->text(), CKALV_2730C_DownloadDlg::kDefaultDeviceAddress);
+    // Anything but four dotted octets gives the default, never 0.0.0.0 or 10.0.0.0.
+    for (const char* stored : {"not an address", "", "10", "10.1.2", "10..1.2"}) {
+        Settings().setDeviceAddress(QString::fromLatin1(stored));
+        CKALV_2730C_DownloadDlg dlg(kalv::test::ListedPorts());
+        EXPECT_EQ(DlgUi(&dlg).editDeviceIp->text(), CKALV_2730C_DownloadDlg::kDefaultDeviceAddress)
+            << '"' << stored << '"';
+        EXPECT_EQ(g_dwDeviceIp, 0xC0A80064u) << '"' << stored << '"';
+    }
 }
 
 TEST_F(DownloadDialogTest, AddressFieldsTakeOnlyZeroTo255InEachField) {

@@ -38,6 +38,33 @@ TEST(LinkChoice, IpAddressFieldsBlankCountAsZero) {
     EXPECT_EQ(FormatIpAddress(0xC0A80064u), "192.168.0.100");
 }
 
+TEST(LinkChoice, AWholeAddressHasFourFieldsOfOneToThreeDigits) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> address;
+    };
+    const Case cases[] = {
+        {"192.168.0.100", 0xC0A80064u},
+        {"0.0.0.0", 0u},
+        {"255.255.255.255", 0xFFFFFFFFu},
+        {" 10.1.2.3 ", 0x0A010203u},
+        {"010.001.002.003", 0x0A010203u},
+        {"", std::nullopt},
+        {"10", std::nullopt},
+        {"10.1.2", std::nullopt},
+        {"10..1.2", std::nullopt},
+        {"10.1.2.", std::nullopt},
+        {".10.1.2", std::nullopt},
+        {"1.2.3.4.5", std::nullopt},
+        {"1.2.3.256", std::nullopt},
+        {"1.2.3.0004", std::nullopt},
+        {"1.2. 3.4", std::nullopt},
+        {"1.2.x.4", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseDottedIpAddress(c.text), c.address) << '"' << c.text << '"';
+}
+
 TEST(LinkChoice, AnAddressEntryTakesOnlyZeroTo255InEachField) {
     struct Case {
         const char* text;

@@ -201,6 +201,38 @@ TEST(DownloadWorker, ClosingThePageAnswersAPendingQuestionNo) {
     EXPECT_EQ(rig.sim.report().imageInfos, 0);
 }
 
+// STOP while the same-firmware question is open, then Yes: the stop wins, and
+// nothing but the stop record goes out after it (no image announcement that
+// would start an erase).
+TEST(DownloadWorker, StopWhileTheQuestionIsOpenWinsOverYes) {
+    for (SimLink link : {SimLink::Pty, SimLink::Tcp}) {
+        SCOPED_TRACE(linkName(link));
+        const ImageCopy img = testImage(80);
+        BootloaderOptions o = streaming();
+        o.storedLength = 80;
+        o.storedCrc = img.crc;
+        Rig rig(link, o, 80);
+        Download d;
+        d.answerQuestions = false;
+        d.start(rig.request);
+        // The worker has posted the question and waits for its answer.
+        ASSERT_TRUE(kalv::test::waitFor([&] { return !d.questions.isEmpty(); }));
+        d.worker.requestStop();
+        d.worker.answerQuestion(true);
+        ASSERT_TRUE(d.waitDone());
+        const BootloaderReport r = rig.sim.report();
+        EXPECT_EQ(r.imageInfos, 0);
+        EXPECT_EQ(r.stops, 1);
+        const std::string raw = rig.sim.rawReceived();
+        const std::string stop = ":0119E6\r\n";
+        const std::size_t at = raw.find(stop);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(raw.substr(at), stop) << "nothing after the stop record";
+        EXPECT_EQ(d.messages, QStringList{"STOP UPDATE!"});
+        EXPECT_EQ(d.outcome, int(DownloadOutcome::Stopped));
+    }
+}
+
 TEST(DownloadWorker, LostAndCorruptAcknowledgementsAreResent) {
     struct Case {
         const char* name;

@@ -146,6 +146,46 @@ TEST_F(PageDownload, SameFirmwareAnsweredNoSendsNothing) {
     EXPECT_EQ(sim.report().imageInfos, 0);
 }
 
+// STOP pressed as the same-firmware question opens: the page queues the stop
+// record while the question is open, and a Yes given afterwards sends nothing
+// after it (no image announcement, no erase after the stop).
+TEST_F(PageDownload, StopBeforeTheSameFirmwareQuestionWinsOverYes) {
+    QTemporaryDir scratch;
+    CFirmwareDlg loader;
+    const QString file = writeHex(scratch, 64);
+    loader.setFileChooser([file] { return file; });
+    child<QPushButton>(&loader, "btnBrowse")->click();
+    BootloaderOptions o;
+    o.storedLength = loader.image()->dwImageSize;
+    o.storedCrc = loader.image()->wImageCrc;
+    BootloaderSimulator sim(SimLink::Tcp, o);
+    prepare(sim, 64);
+
+    bool stopQueuedWhileAsked = false;
+    setBoxInterceptor([&](const BoxRequest& box) {
+        boxes.push_back(box.text);
+        if (box.kind != BoxKind::Question)
+            return BoxAnswer::Ok;
+        // The worker waits for this answer; the STOP sequence runs meanwhile.
+        child<QPushButton>(&page, "btnStop")->click();
+        stopQueuedWhileAsked = test::waitFor([&] { return !page.worker().ring().IsEmpty(); });
+        return BoxAnswer::Yes;
+    });
+    child<QPushButton>(&page, "btnStart")->click();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(stopQueuedWhileAsked);
+    const BootloaderReport r = sim.report();
+    EXPECT_EQ(r.imageInfos, 0);
+    EXPECT_EQ(r.stops, 1);
+    const std::string raw = sim.rawReceived();
+    const std::string stop = ":0119E6\r\n";
+    ASSERT_NE(raw.find(stop), std::string::npos);
+    EXPECT_EQ(raw.substr(raw.find(stop)), stop) << "nothing after the stop record";
+    EXPECT_EQ(boxes, (std::vector<QString>{
+                         "Existing firmware and Now is Same!!.\nDo you want to download?",
+                         "STOP UPDATE!"}));
+}
+
 TEST_F(PageDownload, PageDestroyedWhileItsWorkerRunsEndsAndJoinsIt) {
     for (SimLink link : {SimLink::Pty, SimLink::Tcp}) {
         SCOPED_TRACE(link == SimLink::Pty ? "pty" : "tcp");
