@@ -96,7 +96,7 @@ TEST_F(SettingsTest, EachValueIsTheTextAfterTheFirstEqualsTrimmed) {
     };
     for (const auto& c : cases) {
         writeFile(c.ini);
-        EXPECT_EQ(c.read(Settings()), c.expected) << c.what;
+        EXPECT_EQ(c.read(Settings()).toStdString(), c.expected.toStdString()) << c.what;
     }
 }
 
