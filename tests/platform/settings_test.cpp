@@ -142,7 +142,7 @@ TEST_F(SettingsTest, AWriteChangesOnlyTheLinesOfItsKeys) {
         writeFile(c.before);
         Settings settings;
         EXPECT_EQ(c.write(settings), std::nullopt) << c.what;
-        EXPECT_EQ(fileText(), c.after) << c.what;
+        EXPECT_EQ(fileText().toStdString(), c.after.toStdString()) << c.what;
     }
 }
 
