@@ -15,7 +15,8 @@ QString failure(const QString& path, const QString& reason) {
 }
 
 std::optional<QString> makeFolderOf(const QString& path) {
-    const std::filesystem::path folder(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString());
+    const std::filesystem::path folder(
+        QFile::encodeName(QFileInfo(path).absolutePath()).toStdString());
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)

@@ -2,6 +2,7 @@
 // change only their own lines, the file's mode, and failures that leave the
 // file as it was.
 #include "platform/settings.h"
+#include "tests/support/settings_file_fixture.h"
 #include "tests/support/without_root.h"
 
 #include <QDir>
@@ -16,37 +17,10 @@ using namespace kalv;
 
 namespace {
 
-constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-// The bits of the file's mode, without those Qt adds for the user who asks.
-constexpr auto kModeBits = QFileDevice::Permissions(0x7077);
-constexpr auto kEverybodyReads = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-
-class SettingsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(config.isValid());
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    }
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
-
-    QString folder() const { return QFileInfo(Settings::filePath()).absolutePath(); }
-
-    void writeFile(const QByteArray& text, QFileDevice::Permissions mode = kEverybodyReads) {
-        ASSERT_TRUE(QDir().mkpath(folder()));
-        QFile file(Settings::filePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(text), text.size());
-        file.close();
-        ASSERT_TRUE(file.setPermissions(mode));
-    }
-
-    static QByteArray fileText() {
-        QFile file(Settings::filePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-    }
-
-    QTemporaryDir config;
-};
+using SettingsTest = test::SettingsFileTest;
+using test::kEverybodyReads;
+using test::kModeBits;
+using test::kOwnerOnly;
 
 TEST_F(SettingsTest, TheFileKeepsItsNameUnderTheConfigFolder) {
     EXPECT_EQ(Settings::filePath(), config.path() + "/Halvern Tessora/KALV-2730C.ini");
@@ -81,8 +55,7 @@ TEST_F(SettingsTest, EachValueIsTheTextAfterTheFirstEqualsTrimmed) {
          "[networkDefaults]\nreadCommunity=pub ;lic\n", readCommunity, "pub ;lic"},
         {"comment lines and blanks around the value",
          "; my settings\n# more\n[login]\n;id=commented\n  id =  kalvm \t\n", loginId, "kalvm"},
-        {"'=' in the value",
-         "[networkDefaults]\nreadCommunity=a=b==\n", readCommunity, "a=b=="},
+        {"'=' in the value", "[networkDefaults]\nreadCommunity=a=b==\n", readCommunity, "a=b=="},
         {"a byte-order mark and CR LF line ends",
          "\xEF\xBB\xBF[download]\r\ndeviceAddress=10.1.2.3\r\n", address, "10.1.2.3"},
         {"section and key in any case", "[History]\nEXPORTFOLDER=/x\n", exportFolder, "/x"},
@@ -91,8 +64,7 @@ TEST_F(SettingsTest, EachValueIsTheTextAfterTheFirstEqualsTrimmed) {
          exportFolder, QString::fromLatin1(longFolder)},
         {"the last of a key written twice", "[login]\nid=first\n[login]\nid=second\n", loginId,
          "second"},
-        {"a key of another section", "[download]\nreadCommunity=other\n", readCommunity,
-         "mosaic"},
+        {"a key of another section", "[download]\nreadCommunity=other\n", readCommunity, "mosaic"},
     };
     for (const auto& c : cases) {
         writeFile(c.ini);
@@ -106,7 +78,9 @@ TEST_F(SettingsTest, AWriteChangesOnlyTheLinesOfItsKeys) {
     const Write viewer = [](Settings& s) {
         return s.setHistoryViewer("\"/opt/my viewer/view\" --wait");
     };
-    const Write login = [](Settings& s) { return s.setLogin("kalvm", "pbkdf2-sha256$1$c2E=$a2V5"); };
+    const Write login = [](Settings& s) {
+        return s.setLogin("kalvm", "pbkdf2-sha256$1$c2E=$a2V5");
+    };
     const struct {
         const char* what;
         QByteArray before;
@@ -125,11 +99,10 @@ TEST_F(SettingsTest, AWriteChangesOnlyTheLinesOfItsKeys) {
          "; notes\n\n[login]\nid=kalvm\n"},
         {"a new key in a section without keys", "[download]\n; none yet\n", address,
          "[download]\ndeviceAddress=10.1.2.3\n; none yet\n"},
-        {"a new section at the end of a file without a last line end",
-         "[ports]\nCOM1=/dev/ttyUSB0", address,
-         "[ports]\nCOM1=/dev/ttyUSB0\n\n[download]\ndeviceAddress=10.1.2.3\n"},
-        {"CR LF line ends and a byte-order mark",
-         "\xEF\xBB\xBF[history]\r\nexportFolder=/x\r\n", viewer,
+        {"a new section at the end of a file without a last line end", "[ports]\nCOM1=/dev/ttyUSB0",
+         address, "[ports]\nCOM1=/dev/ttyUSB0\n\n[download]\ndeviceAddress=10.1.2.3\n"},
+        {"CR LF line ends and a byte-order mark", "\xEF\xBB\xBF[history]\r\nexportFolder=/x\r\n",
+         viewer,
          "\xEF\xBB\xBF[history]\r\nexportFolder=/x\r\nviewer=\"/opt/my viewer/view\" --wait\r\n"},
         {"both log-in lines in place, in the file's case",
          "[Login]\nID=old\npasswordHash=old\n[history]\nviewer=v\n", login,
@@ -150,7 +123,8 @@ TEST_F(SettingsTest, ANewFileHoldsTheKeyAndReadsBack) {
     Settings settings;
     EXPECT_EQ(settings.setHistoryExportFolder("/data/exports, 2026"), std::nullopt);
     EXPECT_EQ(settings.setComDevice(3, "/dev/ttyUSB1"), std::nullopt);
-    EXPECT_EQ(fileText(), "[history]\nexportFolder=/data/exports, 2026\n\n[ports]\nCOM3=/dev/ttyUSB1\n");
+    EXPECT_EQ(fileText(),
+              "[history]\nexportFolder=/data/exports, 2026\n\n[ports]\nCOM3=/dev/ttyUSB1\n");
     EXPECT_EQ(settings.historyExportFolder(), "/data/exports, 2026");
     EXPECT_EQ(Settings().comDevice(3), "/dev/ttyUSB1");
 }
@@ -178,7 +152,7 @@ void makeEnterable(const QString& path) {
 
 TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
     const QByteArray before = "; mine\n[download]\ndeviceAddress=10.0.0.1\n";
-    const auto everybody = QFileDevice::Permissions(0x7777);
+    const auto everybody = test::kEverybodyAll;
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadOther;
     const struct {
         const char* what;

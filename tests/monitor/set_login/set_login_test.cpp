@@ -3,6 +3,7 @@
 // and ends non-zero, and gives the terminal its echo back however it ends.
 #include "monitor/forms/log_in_credentials.h"
 #include "platform/settings.h"
+#include "tests/support/settings_file_fixture.h"
 #include "tests/support/wait.h"
 #include "tests/support/without_root.h"
 
@@ -24,39 +25,17 @@
 namespace kalv::monitor {
 namespace {
 
-constexpr auto kModeBits = QFileDevice::Permissions(0x7077);
-constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr auto kEverybody = QFileDevice::Permissions(0x7777);
+using test::kEverybodyAll;
+using test::kModeBits;
+using test::kOwnerOnly;
 
 struct ToolRun {
     int exitCode = -1;
     QString errors;
 };
 
-class SetLoginTest : public ::testing::Test {
+class SetLoginTest : public test::SettingsFileTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(config.isValid());
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    }
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
-
-    static QString folder() { return QFileInfo(Settings::filePath()).absolutePath(); }
-
-    static void writeFile(const QByteArray& text, QFileDevice::Permissions mode) {
-        ASSERT_TRUE(QDir().mkpath(folder()));
-        QFile file(Settings::filePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(text), text.size());
-        file.close();
-        ASSERT_TRUE(file.setPermissions(mode));
-    }
-
-    static QByteArray fileText() {
-        QFile file(Settings::filePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-    }
-
     // The tool with the ID and the password on a pipe, as nobody when asked.
     static ToolRun runTool(bool withoutRootRights = false) {
         QProcess tool;
@@ -72,8 +51,6 @@ protected:
         return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
                 QString::fromLocal8Bit(tool.readAllStandardError())};
     }
-
-    QTemporaryDir config;
 };
 
 TEST_F(SetLoginTest, ChangesOnlyTheTwoLogInLinesAndLeavesTheFileToItsOwner) {
@@ -110,8 +87,8 @@ TEST_F(SetLoginTest, ChangesOnlyTheTwoLogInLinesAndLeavesTheFileToItsOwner) {
 TEST_F(SetLoginTest, AFailedWriteSaysWhyNamesTheFileAndEndsNonZero) {
     const QByteArray before = "; mine\n[login]\nid=old\npasswordHash=old\n";
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadOther;
-    const auto enterable = readOnly | QFileDevice::ExeOwner | QFileDevice::ExeUser |
-                           QFileDevice::ExeOther;
+    const auto enterable =
+        readOnly | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeOther;
     const struct {
         const char* what;
         std::function<void()> setUp;
@@ -129,12 +106,12 @@ TEST_F(SetLoginTest, AFailedWriteSaysWhyNamesTheFileAndEndsNonZero) {
          [&] {
              writeFile(before, readOnly);
              QFile::setPermissions(config.path(), enterable);
-             QFile::setPermissions(folder(), kEverybody);
+             QFile::setPermissions(folder(), kEverybodyAll);
          },
          true},
         {"its folder is read-only",
          [&] {
-             writeFile(before, kEverybody);
+             writeFile(before, kEverybodyAll);
              QFile::setPermissions(config.path(), enterable);
              QFile::setPermissions(folder(), enterable);
          },
@@ -147,13 +124,15 @@ TEST_F(SetLoginTest, AFailedWriteSaysWhyNamesTheFileAndEndsNonZero) {
         const auto mode = QFile::permissions(Settings::filePath());
         const ToolRun run = runTool(c.withoutRootRights);
         EXPECT_EQ(run.exitCode, 1) << c.what;
-        EXPECT_TRUE(run.errors.contains(Settings::filePath())) << c.what << ": " << qPrintable(run.errors);
-        EXPECT_TRUE(run.errors.contains("nothing was stored")) << c.what << ": " << qPrintable(run.errors);
+        EXPECT_TRUE(run.errors.contains(Settings::filePath()))
+            << c.what << ": " << qPrintable(run.errors);
+        EXPECT_TRUE(run.errors.contains("nothing was stored"))
+            << c.what << ": " << qPrintable(run.errors);
         EXPECT_FALSE(run.errors.contains("Log-in stored")) << c.what;
         EXPECT_EQ(fileText(), text) << c.what;
         EXPECT_EQ(QFile::permissions(Settings::filePath()), mode) << c.what;
         QFile::setPermissions(config.path(), kOwnerOnly | QFileDevice::ExeOwner);
-        QFile::setPermissions(folder(), kEverybody);
+        QFile::setPermissions(folder(), kEverybodyAll);
         QFile::remove(Settings::filePath());
         QDir(Settings::filePath()).removeRecursively();
     }
