@@ -8,8 +8,8 @@ namespace kalv {
 
 namespace {
 
-// A value that would not read back as it was given: the reader trims the
-// value and ends it at the line's end.
+// True when the value reads back as it was given: the reader trims a value
+// and ends it at its line's end.
 bool readsBackAsWritten(const QByteArray& value) {
     return value == value.trimmed() && !value.contains('\n') && !value.contains('\r') &&
            !value.contains('\0');

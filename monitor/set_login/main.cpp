@@ -85,7 +85,7 @@ std::string readLineFromInput() {
 }
 
 // One line of standard input, without echo when it is a terminal.
-std::string readLine(const char* prompt, bool hidden) {
+std::string readLine(const char* prompt, [[maybe_unused]] bool hidden) {
     if (!interactive())
         return readLineFromInput();
     std::cerr << prompt << std::flush;
