@@ -1,5 +1,7 @@
 #pragma once
-// The one place that reads and writes the programs' persistent settings.
+// The one place that reads and writes the programs' persistent settings, the
+// file <config folder>/Halvern Tessora/KALV-2730C.ini (the config folder is
+// $XDG_CONFIG_HOME, else ~/.config).
 //
 // Keys (all optional):
 //   ports/COM<n>            device path behind COM<n>
@@ -9,11 +11,18 @@
 //   networkDefaults/<name>  factory network values that the network form's Default loads
 //   history/exportFolder    folder of the monitor's history workbooks
 //   history/viewer          program that shows a text file (Open File of the history form)
+//
+// The file is read once, when the object is made. A setter changes only the
+// lines of its keys: it reads the file again, writes a temporary file beside
+// it and renames that over it, keeping the file's mode. It returns why it
+// failed, naming the file, and then leaves the file as it was; nothing when
+// the value was stored.
+#include "platform/settings_ini.h"
+
 #include <QByteArray>
 #include <QString>
-#include <memory>
-
-class QSettings;
+#include <initializer_list>
+#include <optional>
 
 namespace kalv {
 
@@ -22,32 +31,47 @@ public:
     // Organisation under which the settings are kept: the maker's name.
     static const char* organization();
     static const char* application();
+    // Path of the settings file.
+    static QString filePath();
 
     Settings();
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
+    using WriteFailure = std::optional<QString>;
+
     QString comDevice(int n) const;
-    void setComDevice(int n, const QString& devicePath);
+    WriteFailure setComDevice(int n, const QString& devicePath);
 
     QString deviceAddress(const QString& fallback) const;
-    void setDeviceAddress(const QString& address);
+    WriteFailure setDeviceAddress(const QString& address);
 
-    // Empty when not set.
+    // Empty when not set. setLogin leaves the file readable by its owner only.
     QString loginId() const;
     QByteArray loginPasswordHash() const;
-    void setLogin(const QString& id, const QByteArray& passwordHash);
+    WriteFailure setLogin(const QString& id, const QByteArray& passwordHash);
 
     QString networkDefault(const QString& name, const QString& fallback) const;
 
     QString historyExportFolder() const;
     QString historyViewer() const;
-    void setHistoryExportFolder(const QString& folder);
-    void setHistoryViewer(const QString& viewer);
+    WriteFailure setHistoryExportFolder(const QString& folder);
+    WriteFailure setHistoryViewer(const QString& viewer);
 
 private:
-    std::unique_ptr<QSettings> store_;
+    struct Assignment {
+        QByteArray section;
+        QByteArray key;
+        QByteArray value;
+    };
+    enum class Access { AsBefore, OwnerOnly };
+
+    QString value(QByteArrayView section, QByteArrayView key, const QString& fallback = {}) const;
+    WriteFailure write(std::initializer_list<Assignment> assignments,
+                       Access access = Access::AsBefore);
+
+    SettingsIni ini_;
 };
 
 } // namespace kalv

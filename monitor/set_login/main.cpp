@@ -1,16 +1,20 @@
 // kalv-set-login: stores the log-in ID and password of the monitor's
 // calibration form in the settings, the password only as a salted hash.
 // Asks on the terminal (the password without echo, twice); from a pipe it
-// reads the ID and the password as two lines.
+// reads the ID and the password as two lines. The settings file is left
+// readable by its owner only; when it cannot be written, the tool says why
+// and ends with status 1.
 #include "monitor/forms/log_in_credentials.h"
 #include "platform/settings.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -25,30 +29,72 @@ bool interactive() {
 #endif
 }
 
-// One line of standard input, without echo when it is a terminal.
-std::string readLine(const char* prompt, bool hidden) {
-    if (interactive())
-        std::cerr << prompt << std::flush;
 #ifdef Q_OS_UNIX
-    termios saved{};
-    const bool quiet = hidden && interactive() && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (quiet) {
-        termios noEcho = saved;
-        noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho);
+// The terminal's settings from before the echo was turned off, put back
+// however the tool ends: by the guard's destructor, or by the handler of a
+// signal that ends it (Ctrl-C, kill), which then lets the signal end it.
+termios savedTerminal{};
+volatile sig_atomic_t echoIsOff = 0;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void restoreEcho() {
+    if (echoIsOff) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+        echoIsOff = 0;
     }
+}
+
+void restoreEchoAndEnd(int signalNumber) {
+    restoreEcho();
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+class EchoOff {
+public:
+    EchoOff() {
+        if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
+            return;
+        for (int s : kEndingSignals)
+            signal(s, restoreEchoAndEnd);
+        termios noEcho = savedTerminal;
+        noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        echoIsOff = 1;
+        if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho) != 0)
+            echoIsOff = 0;
+    }
+    ~EchoOff() {
+        const bool wasOff = echoIsOff != 0;
+        restoreEcho();
+        for (int s : kEndingSignals)
+            signal(s, SIG_DFL);
+        if (wasOff)
+            std::cerr << '\n';
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+};
 #endif
+
+std::string readLineFromInput() {
     std::string line;
     std::getline(std::cin, line);
     if (!line.empty() && line.back() == '\r') // a line from a Windows text file
         line.pop_back();
-#ifdef Q_OS_UNIX
-    if (quiet) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::cerr << '\n';
-    }
-#endif
     return line;
+}
+
+// One line of standard input, without echo when it is a terminal.
+std::string readLine(const char* prompt, [[maybe_unused]] bool hidden) {
+    if (!interactive())
+        return readLineFromInput();
+    std::cerr << prompt << std::flush;
+#ifdef Q_OS_UNIX
+    std::optional<EchoOff> echoOff;
+    if (hidden)
+        echoOff.emplace();
+#endif
+    return readLineFromInput();
 }
 
 QByteArray newSalt() {
@@ -77,7 +123,11 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     kalv::Settings settings;
-    settings.setLogin(id, kalv::monitor::hashPassword(password, newSalt()));
+    if (const auto failure =
+            settings.setLogin(id, kalv::monitor::hashPassword(password, newSalt()))) {
+        std::cerr << "kalv-set-login: nothing was stored: " << failure->toStdString() << '\n';
+        return 1;
+    }
     std::cerr << "Log-in stored.\n";
     return 0;
 }

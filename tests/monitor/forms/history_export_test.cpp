@@ -2,6 +2,7 @@
 // workbook of 57 records read back by an independent reader.
 #include "monitor/forms/history_export.h"
 #include "monitor/link/history_record.h"
+#include "tests/support/without_root.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <functional>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kalv::monitor {
@@ -32,25 +30,6 @@ QString folderBelowAFile(const QTemporaryDir& dir) {
     QFile blocker(dir.filePath("a file"));
     EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
     return dir.filePath("a file/bin");
-}
-
-// Runs check in a child process without root's rights: as nobody when the
-// test runs as root, who may write into every folder. True when check held.
-bool holdsWithoutRootRights(const std::function<bool()>& check) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const gid_t nobodyGroup = 65534;
-        const uid_t nobody = 65534;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobodyGroup) != 0 ||
-                                 ::setuid(nobody) != 0 || ::setuid(0) == 0))
-            ::_exit(2); // the rights could not be dropped
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return false;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "the rights were not dropped";
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A folder that everybody may enter and read, with the given rights of its own.
@@ -84,7 +63,7 @@ TEST(HistoryExport, FolderIsSettingThenWritableProgramFolderThenHome) {
     const auto ownerWrites = readOnly | QFileDevice::WriteOwner; // 0755
     const QString ownersOnly = folderWithRights(folders, "owner writes", ownerWrites);
     const QString forChild = ::geteuid() == 0 ? homeFolder : ownersOnly;
-    EXPECT_TRUE(holdsWithoutRootRights([&] {
+    EXPECT_TRUE(test::holdsWithoutRootRights([&] {
         return historyExportFolder("", writable, homeFolder) == writable &&
                historyExportFolder("", unwritable, homeFolder) == homeFolder &&
                historyExportFolder("", ownersOnly, homeFolder) == forChild;

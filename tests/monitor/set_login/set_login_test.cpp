@@ -1,0 +1,220 @@
+// kalv-set-login run as a program: it changes only the two log-in lines of
+// the settings file and leaves the file to its owner, says why a write failed
+// and ends non-zero, and gives the terminal its echo back however it ends.
+#include "monitor/forms/log_in_credentials.h"
+#include "platform/settings.h"
+#include "tests/support/settings_file_fixture.h"
+#include "tests/support/wait.h"
+#include "tests/support/without_root.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kalv::monitor {
+namespace {
+
+using test::kEverybodyAll;
+using test::kModeBits;
+using test::kOwnerOnly;
+
+struct ToolRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+class SetLoginTest : public test::SettingsFileTest {
+protected:
+    // The tool with the ID and the password on a pipe, as nobody when asked.
+    static ToolRun runTool(bool withoutRootRights = false) {
+        QProcess tool;
+        if (withoutRootRights)
+            tool.setChildProcessModifier([] {
+                if (!test::dropRootRights())
+                    ::_exit(3);
+            });
+        tool.start(QStringLiteral(KALV_SET_LOGIN_PROGRAM), {});
+        tool.write("kalvm\n2730\n");
+        tool.closeWriteChannel();
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+                QString::fromLocal8Bit(tool.readAllStandardError())};
+    }
+};
+
+TEST_F(SetLoginTest, ChangesOnlyTheTwoLogInLinesAndLeavesTheFileToItsOwner) {
+    const QByteArray others = "; settings of the charger room\n"
+                              "[networkDefaults]\n"
+                              "readCommunity=pub,lic\n"
+                              "\n"
+                              "[history]\n"
+                              "viewer=\"/opt/my viewer/view\" --wait\n";
+    const struct {
+        const char* what;
+        QByteArray before;
+        QByteArray afterWithoutHash; // the hash line is checked on its own
+    } cases[] = {
+        {"log-in lines in place", others + "[login]\nid = old\npasswordHash = old\n",
+         others + "[login]\nid = kalvm\n"},
+        {"no log-in yet", others, others + "\n[login]\nid=kalvm\n"},
+    };
+    for (const auto& c : cases) {
+        writeFile(c.before, kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        const ToolRun run = runTool();
+        EXPECT_EQ(run.exitCode, 0) << c.what;
+        EXPECT_EQ(run.errors, "Log-in stored.\n") << c.what;
+        const QByteArray after = fileText();
+        const qsizetype hashLine = after.lastIndexOf("passwordHash");
+        ASSERT_GE(hashLine, 0) << c.what;
+        EXPECT_EQ(after.left(hashLine), c.afterWithoutHash) << c.what;
+        EXPECT_TRUE(after.endsWith('\n')) << c.what;
+        EXPECT_TRUE(credentialsMatch(storedLogInCredentials(), "kalvm", "2730")) << c.what;
+        EXPECT_EQ(QFile::permissions(Settings::filePath()) & kModeBits, kOwnerOnly) << c.what;
+    }
+}
+
+TEST_F(SetLoginTest, AFailedWriteSaysWhyNamesTheFileAndEndsNonZero) {
+    const QByteArray before = "; mine\n[login]\nid=old\npasswordHash=old\n";
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadOther;
+    const auto enterable =
+        readOnly | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeOther;
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        bool withoutRootRights;
+    } cases[] = {
+        {"the settings file is a folder", [] { QDir().mkpath(Settings::filePath()); }, false},
+        {"the config folder is a plain file",
+         [&] {
+             QFile blocker(config.filePath("plain"));
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+             qputenv("XDG_CONFIG_HOME", blocker.fileName().toLocal8Bit());
+         },
+         false},
+        {"the file is read-only",
+         [&] {
+             writeFile(before, readOnly);
+             QFile::setPermissions(config.path(), enterable);
+             QFile::setPermissions(folder(), kEverybodyAll);
+         },
+         true},
+        {"its folder is read-only",
+         [&] {
+             writeFile(before, kEverybodyAll);
+             QFile::setPermissions(config.path(), enterable);
+             QFile::setPermissions(folder(), enterable);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        c.setUp();
+        const QByteArray text = fileText();
+        const auto mode = QFile::permissions(Settings::filePath());
+        const ToolRun run = runTool(c.withoutRootRights);
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_TRUE(run.errors.contains(Settings::filePath()))
+            << c.what << ": " << qPrintable(run.errors);
+        EXPECT_TRUE(run.errors.contains("nothing was stored"))
+            << c.what << ": " << qPrintable(run.errors);
+        EXPECT_FALSE(run.errors.contains("Log-in stored")) << c.what;
+        EXPECT_EQ(fileText(), text) << c.what;
+        EXPECT_EQ(QFile::permissions(Settings::filePath()), mode) << c.what;
+        QFile::setPermissions(config.path(), kOwnerOnly | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder(), kEverybodyAll);
+        QFile::remove(Settings::filePath());
+        QDir(Settings::filePath()).removeRecursively();
+    }
+}
+
+// The tool on a pseudo-terminal of its own, as at a console.
+class ToolOnTerminal {
+public:
+    ToolOnTerminal() {
+        if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(master_);
+            ::setsid();
+            ::ioctl(slave_, TIOCSCTTY, 0);
+            ::dup2(slave_, STDIN_FILENO);
+            ::dup2(slave_, STDOUT_FILENO);
+            ::dup2(slave_, STDERR_FILENO);
+            ::execl(KALV_SET_LOGIN_PROGRAM, KALV_SET_LOGIN_PROGRAM, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~ToolOnTerminal() {
+        if (pid_ > 0 && !ended()) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status_, 0);
+        }
+        ::close(master_);
+        ::close(slave_);
+    }
+    ToolOnTerminal(const ToolOnTerminal&) = delete;
+    ToolOnTerminal& operator=(const ToolOnTerminal&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    void type(const char* keys) const { (void)!::write(master_, keys, std::strlen(keys)); }
+    bool echoes() const {
+        termios t{};
+        return ::tcgetattr(slave_, &t) == 0 && (t.c_lflag & ECHO) != 0;
+    }
+    bool ended() {
+        if (!ended_)
+            ended_ = ::waitpid(pid_, &status_, WNOHANG) == pid_;
+        return ended_;
+    }
+    int status() const { return status_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+TEST_F(SetLoginTest, TheTerminalEchoesAgainHoweverTheToolEnds) {
+    const struct {
+        const char* what;
+        std::function<void(ToolOnTerminal&)> end;
+        std::function<bool(int)> endedAsExpected;
+    } cases[] = {
+        {"Ctrl-C", [](ToolOnTerminal& t) { t.type("\x03"); },
+         [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGINT; }},
+        {"SIGTERM", [](ToolOnTerminal& t) { ::kill(t.pid(), SIGTERM); },
+         [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGTERM; }},
+        {"end of input", [](ToolOnTerminal& t) { t.type("\x04"); },
+         [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 1; }},
+    };
+    for (const auto& c : cases) {
+        ToolOnTerminal tool;
+        ASSERT_TRUE(tool.started()) << c.what;
+        tool.type("kalvm\n");
+        ASSERT_TRUE(test::waitFor([&] { return !tool.echoes(); }, 30000))
+            << c.what << ": the password prompt did not turn the echo off";
+        c.end(tool);
+        EXPECT_TRUE(test::waitFor([&] { return tool.ended(); }, 30000)) << c.what;
+        EXPECT_TRUE(c.endedAsExpected(tool.status())) << c.what << ": status " << tool.status();
+        EXPECT_TRUE(tool.echoes()) << c.what << ": the echo stayed off";
+    }
+    EXPECT_EQ(fileText(), "(no file)");
+}
+
+} // namespace
+} // namespace kalv::monitor

@@ -1,0 +1,48 @@
+#pragma once
+// Tests of the settings file: a config folder of their own, the file written
+// as text with a given mode, and read back as bytes.
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kalv::test {
+
+// The bits of a file's mode, without those Qt adds for the user who asks.
+inline constexpr auto kModeBits = QFileDevice::Permissions(0x7077);
+inline constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+inline constexpr auto kEverybodyReads =
+    kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+inline constexpr auto kEverybodyAll = QFileDevice::Permissions(0x7777);
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    }
+    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+    static QString folder() { return QFileInfo(Settings::filePath()).absolutePath(); }
+
+    static void writeFile(const QByteArray& text, QFileDevice::Permissions mode = kEverybodyReads) {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        QFile file(Settings::filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+        file.close();
+        ASSERT_TRUE(file.setPermissions(mode));
+    }
+
+    static QByteArray fileText() {
+        QFile file(Settings::filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    }
+
+    QTemporaryDir config;
+};
+
+} // namespace kalv::test
