@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -37,8 +36,6 @@ struct MiscForms : test::MonitorFormFixture {
         // Settings written here stay out of the user's own.
         ASSERT_TRUE(config.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        // The settings' folder is found once per process: point it here for each test.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
         MonitorFormFixture::SetUp();
     }
     void TearDown() override {
