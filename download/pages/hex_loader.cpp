@@ -5,6 +5,8 @@
 #include <QFile>
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace kalv::download {
 
@@ -27,15 +29,9 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The text without one end-of-file byte that stands last but for blanks and
-// line ends, on a line of its own or straight after the last record. Any
-// other byte of that kind stays and refuses its line.
-QByteArrayView withoutEndOfFileMark(QByteArrayView text) {
-    qsizetype end = text.size();
-    while (end > 0 && isBlank(text[end - 1]))
-        --end;
-    if (end > 0 && text[end - 1] == kEndOfFileMark)
-        return text.first(end - 1);
+QByteArrayView withoutTrailingBlanks(QByteArrayView text) {
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
     return text;
 }
 
@@ -45,12 +41,26 @@ public:
     explicit HexParser(std::uint32_t base) { image_.dwImageBase = base; }
 
     // One line without regard to its end; false when the file is refused.
+    //
+    // One end-of-file byte may stand last in the file but for blanks and line
+    // ends, on a line of its own or straight after the last record: its line
+    // is read without it, and a later line that is not blank refuses the
+    // file at the line of that byte.
     bool addLine(QByteArrayView text) {
         ++lineNumber_;
-        while (!text.isEmpty() && isBlank(text.back()))
-            text.chop(1);
+        text = withoutTrailingBlanks(text);
         if (text.isEmpty())
             return true;
+        if (endOfFileMarkLine_ != 0) {
+            failedLine_ = endOfFileMarkLine_;
+            return false;
+        }
+        if (text.back() == kEndOfFileMark) {
+            endOfFileMarkLine_ = lineNumber_;
+            text = withoutTrailingBlanks(text.chopped(1));
+            if (text.isEmpty())
+                return true;
+        }
         return record(text);
     }
 
@@ -131,37 +141,136 @@ private:
     std::uint32_t upper_ = 0;
     int lineNumber_ = 0;
     int failedLine_ = 0;
+    int endOfFileMarkLine_ = 0;
     bool ended_ = false;
 };
 
+// Stands in for a line too long for any record: refused like it.
+const std::string kOverlongLine(kMaxRecordChars + 1, '0');
+
+// A line that spans pieces of the text. Its first characters are kept, as
+// many as the longest record has; of the rest only where its last two
+// non-blank characters stand, which is all the parser can need of them:
+// trailing blanks are dropped, and one end-of-file byte after them.
+class SpanningLine {
+public:
+    SpanningLine() { kept_.reserve(kMaxRecordChars + 1); }
+
+    void append(QByteArrayView piece) {
+        for (const char c : piece) {
+            if (kept_.size() < kMaxRecordChars)
+                kept_.push_back(c);
+            ++length_;
+            if (!isBlank(c)) {
+                beforeLastEnd_ = lastEnd_;
+                lastEnd_ = length_;
+                last_ = c;
+            }
+        }
+    }
+
+    bool empty() const { return length_ == 0; }
+
+    // True when whatever follows, the line is too long for a record.
+    bool overlong() const { return beforeLastEnd_ > kMaxRecordChars; }
+
+    // The text the parser takes as it would take the whole line.
+    QByteArrayView text() {
+        if (lastEnd_ <= kept_.size())
+            return QByteArrayView(kept_).first(qsizetype(lastEnd_));
+        if (last_ == kEndOfFileMark && beforeLastEnd_ <= kMaxRecordChars) {
+            kept_.resize(beforeLastEnd_);
+            kept_.push_back(kEndOfFileMark);
+            return QByteArrayView(kept_);
+        }
+        return QByteArrayView(kOverlongLine);
+    }
+
+    void clear() {
+        kept_.clear();
+        length_ = lastEnd_ = beforeLastEnd_ = 0;
+        last_ = 0;
+    }
+
+private:
+    std::string kept_;
+    std::size_t length_ = 0;
+    // Lengths up to and including the last and the last but one non-blank character.
+    std::size_t lastEnd_ = 0;
+    std::size_t beforeLastEnd_ = 0;
+    char last_ = 0;
+};
+
+// Pieces of a file read at a time: the loader's memory stays bounded whatever
+// the file's size.
+constexpr qint64 kReadChunk = 64 * 1024;
+
 } // namespace
 
-HexLoadResult ParseHexImage(QByteArrayView text, FirmwareImage& image) {
-    HexParser parser(image.dwImageBase);
-    text = withoutEndOfFileMark(text);
-    while (!text.isEmpty() && !parser.failed()) {
-        const qsizetype end = text.indexOf('\n');
-        const qsizetype take = end < 0 ? text.size() : end + 1;
-        parser.addLine(text.first(take));
-        text = text.sliced(take);
+struct HexImageReader::State {
+    explicit State(std::uint32_t base) : parser(base) {}
+    HexParser parser;
+    SpanningLine spanning;
+};
+
+HexImageReader::HexImageReader(std::uint32_t imageBase)
+    : state_(std::make_unique<State>(imageBase)) {}
+
+HexImageReader::~HexImageReader() = default;
+
+bool HexImageReader::Add(QByteArrayView piece) {
+    HexParser& parser = state_->parser;
+    SpanningLine& spanning = state_->spanning;
+    while (!piece.isEmpty() && !parser.failed()) {
+        const qsizetype end = piece.indexOf('\n');
+        if (end < 0) {
+            spanning.append(piece);
+            if (spanning.overlong())
+                parser.addLine(kOverlongLine);
+            break;
+        }
+        const QByteArrayView line = piece.first(end + 1);
+        piece = piece.sliced(end + 1);
+        if (spanning.empty()) {
+            parser.addLine(line);
+            continue;
+        }
+        spanning.append(line);
+        parser.addLine(spanning.text());
+        spanning.clear();
     }
-    return parser.finish(image);
+    return !parser.failed();
 }
 
+HexLoadResult HexImageReader::Finish(FirmwareImage& image) {
+    if (!state_->parser.failed() && !state_->spanning.empty())
+        state_->parser.addLine(state_->spanning.text());
+    state_->spanning.clear();
+    return state_->parser.finish(image);
+}
+
+HexLoadResult ParseHexImage(QByteArrayView text, FirmwareImage& image) {
+    HexImageReader reader(image.dwImageBase);
+    reader.Add(text);
+    return reader.Finish(image);
+}
+
+// The file is read piece by piece as it stands at each moment, never mapped:
+// a file cut short while it loads reads short instead of faulting.
 HexLoadResult LoadHexImage(const QString& path, FirmwareImage& image) {
     QFile file;
     if (const std::uint8_t code = OpenImageFile(path, file); code != ImageLoadOk)
         return {code, 0};
-    // The file goes through the same parser as HEX text held in memory.
-    if (file.size() > 0) {
-        if (const uchar* mapped = file.map(0, file.size()))
-            return ParseHexImage(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()),
-                                 image);
+    HexImageReader reader(image.dwImageBase);
+    std::vector<char> chunk(kReadChunk);
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), kReadChunk);
+        if (got < 0)
+            return {HexFileNotOpen, 0};
+        if (got == 0 || !reader.Add(QByteArrayView(chunk.data(), got)))
+            break;
     }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {HexFileNotOpen, 0};
-    return ParseHexImage(text, image);
+    return reader.Finish(image);
 }
 
 QString HexLoadText(const HexLoadResult& result, const FirmwareImage& image) {

@@ -13,10 +13,12 @@ enum ImageLoadCode : std::uint8_t {
     ImageLoadOk = 0,
     ImagePathEmpty = 1,
     ImageFileMissing = 2,
-    ImageFileNotOpen = 3, // exists but does not open for reading
+    ImageFileNotOpen = 3, // exists but is no regular file or does not open for reading
 };
 
-// Opens file on path for reading: ImageLoadOk, or the code that refuses it.
+// Opens file on path for reading, unbuffered: ImageLoadOk, or the code that
+// refuses it. Anything but a regular file (a FIFO, a device, a directory) is
+// refused at once: the open never waits, and a device is never read.
 std::uint8_t OpenImageFile(const QString& path, QFile& file);
 
 // The texts of one loader for the codes above; ok is a format that takes the

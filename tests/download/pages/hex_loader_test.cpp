@@ -1,6 +1,7 @@
 #include "download/pages/hex_loader.h"
 
 #include "tests/support/bytes.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,16 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <random>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace kalv::download;
@@ -68,6 +77,71 @@ std::uint16_t referenceCrc(const std::uint8_t* data, std::size_t n) {
             reg = (reg & 1) ? std::uint16_t((reg >> 1) ^ 0xA001) : std::uint16_t(reg >> 1);
     }
     return reg;
+}
+
+// The image from flash address 0x4000 on, in 16-byte records, with an
+// extended linear address record at each 64 KB boundary.
+std::string imageText(const std::vector<std::uint8_t>& data) {
+    std::string out;
+    for (std::size_t at = 0; at < data.size();) {
+        const std::uint32_t flash = kImageBase + std::uint32_t(at);
+        const std::size_t n = std::min<std::size_t>(data.size() - at, 0x10000 - (flash & 0xFFFF));
+        out += linear(flash >> 16) + records(flash & 0xFFFF,
+                                             std::vector<std::uint8_t>(data.begin() + long(at),
+                                                                       data.begin() + long(at + n)),
+                                             16);
+        at += n;
+    }
+    return out + kEnd;
+}
+
+// The text handed to a reader in pieces of `size` characters.
+HexLoadResult parseInPieces(const std::string& text, std::size_t size, FirmwareImage& image) {
+    HexImageReader reader(image.dwImageBase);
+    for (std::size_t at = 0; at < text.size(); at += size)
+        reader.Add(QByteArrayView(text.data() + at, qsizetype(std::min(size, text.size() - at))));
+    return reader.Finish(image);
+}
+
+// How a forked child ended: its exit code, or the signal that killed it.
+struct ChildEnd {
+    bool exited = false;
+    int code = -1;
+    int signal = 0;
+};
+
+// Runs body in a forked child, so that a crash fails the test instead of
+// ending the suite; the child is killed when it outlives the deadline.
+ChildEnd runInChild(const std::function<int()>& body, int deadlineMs) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    ChildEnd end;
+    if (child < 0)
+        return end;
+    int status = 0;
+    const bool ended = kalv::test::waitFor(
+        [&] { return ::waitpid(child, &status, WNOHANG) == child; }, deadlineMs);
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return end;
+    }
+    end.exited = WIFEXITED(status);
+    end.code = end.exited ? WEXITSTATUS(status) : -1;
+    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return end;
+}
+
+bool writeWhole(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, size);
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= std::size_t(done);
+    }
+    return true;
 }
 
 bool allFF(const FirmwareImage& image, std::size_t from) {
@@ -194,6 +268,108 @@ TEST(HexLoader, FileAndTextTakeTheSamePath) {
     FirmwareImage image;
     EXPECT_EQ(parse(padded, image).code, HexLoadOk);
     EXPECT_EQ(parse(overlong, image).line, 2);
+}
+
+TEST(HexLoader, TextInPiecesCutAnywhereLoadsAsTheWholeText) {
+    const std::string good = dataRec(0x4000, {1, 2, 3});
+    const std::string endNoLineEnd = kEnd.substr(0, kEnd.size() - 2);
+    const std::string blanks(1000, ' ');
+    const std::string longest = record(0, 0x4000, std::vector<std::uint8_t>(255, 7));
+    // One digit more than the longest record (its checksum digits doubled).
+    const std::string oneOver =
+        longest.substr(0, longest.size() - 2) + longest.substr(longest.size() - 3);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::uint8_t code;
+        int line;
+    };
+    const Case cases[] = {
+        {"records and CR LF", records(0x4000, kalv::test::randomBytes(700, 4), 32) + kEnd,
+         HexLoadOk, 0},
+        {"long blank tails", good + blanks + "\r\n" + endNoLineEnd + blanks, HexLoadOk, 0},
+        {"0x1A after long blanks", good + endNoLineEnd + blanks + "\x1A" + blanks, HexLoadOk, 0},
+        {"0x1A after long blanks, then a record", good + kEnd + blanks + "\x1A\r\n" + kEnd,
+         HexFileCorrupt, 3},
+        {"a line of 600 digits", good + ":" + std::string(600, '0') + "\r\n" + kEnd, HexFileCorrupt,
+         2},
+        {"600 digits and 0x1A, no line end", good + kEnd + ":" + std::string(600, '0') + "\x1A",
+         HexFileCorrupt, 3},
+        {"a record of the greatest length", longest + kEnd, HexLoadOk, 0},
+        {"the greatest length and one digit more", oneOver + kEnd, HexFileCorrupt, 1},
+        {"no end record", good + blanks, HexFileCorrupt, 0},
+    };
+    for (const auto& c : cases) {
+        FirmwareImage whole;
+        const auto expected = parse(c.text, whole);
+        ASSERT_EQ(expected.code, c.code) << c.what;
+        ASSERT_EQ(expected.line, c.line) << c.what;
+        for (const std::size_t size : {1u, 2u, 3u, 7u, 64u, 511u, 512u, 513u, 1000u, 4096u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", pieces of " << size);
+            FirmwareImage image;
+            const auto result = parseInPieces(c.text, size, image);
+            EXPECT_EQ(result.code, expected.code);
+            EXPECT_EQ(result.line, expected.line);
+            EXPECT_EQ(image.dwImageSize, whole.dwImageSize);
+            EXPECT_TRUE(image.ImageBuffer == whole.ImageBuffer);
+        }
+    }
+}
+
+// A build that rewrites the image while RELOAD reads it: the file is cut to
+// nothing and written again piece by piece, over and over. Every load ends
+// with a result, a load that succeeds gives the whole image, and nothing
+// faults: the child that loads would die of the fault and fail the test.
+TEST(HexLoader, FileRewrittenWhileItLoadsEndsEveryLoadWithAResult) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("fw.hex"));
+    const std::string image = imageText(kalv::test::randomBytes(256 * 1024, 8));
+    const QByteArray text(image.data(), qsizetype(image.size()));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(text), text.size());
+    }
+    FirmwareImage whole;
+    ASSERT_EQ(LoadHexImage(path, whole).code, HexLoadOk);
+    const QByteArray name = QFile::encodeName(path);
+
+    enum Outcome { Done, NotLoaded, WrongImage, UnknownResult };
+    const auto end = runInChild(
+        [&] {
+            std::atomic<bool> stop{false};
+            std::thread rewriter([&] {
+                while (!stop) {
+                    const int fd = ::open(name.constData(), O_WRONLY | O_TRUNC);
+                    for (qsizetype at = 0; fd >= 0 && at < text.size(); at += 64 * 1024)
+                        writeWhole(fd, text.constData() + at,
+                                   std::size_t(std::min<qsizetype>(64 * 1024, text.size() - at)));
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            });
+            int outcome = Done;
+            FirmwareImage image;
+            for (int load = 0; load < 2000 && outcome == Done; ++load) {
+                const auto result = LoadHexImage(path, image);
+                if (result.code == HexLoadOk &&
+                    (image.dwImageSize != whole.dwImageSize || image.wImageCrc != whole.wImageCrc))
+                    outcome = WrongImage;
+                else if (result.code == HexFileMissing || result.code == HexPathEmpty)
+                    outcome = NotLoaded;
+                else if (result.code > HexFileCorrupt)
+                    outcome = UnknownResult;
+            }
+            stop = true;
+            rewriter.join();
+            return outcome;
+        },
+        120000);
+    ASSERT_TRUE(end.exited) << (end.signal != 0 ? std::string("the loading child died: ") +
+                                                      strsignal(end.signal)
+                                                : std::string("the loading child did not end"));
+    EXPECT_EQ(end.code, Done);
 }
 
 TEST(HexLoader, OneTrailingEndOfFileByteLoadsAsTheFileWithoutIt) {
