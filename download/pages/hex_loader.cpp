@@ -5,6 +5,7 @@
 #include <QFile>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,10 @@ public:
     // is read without it, and a later line that is not blank refuses the
     // file at the line of that byte.
     bool addLine(QByteArrayView text) {
-        ++lineNumber_;
+        // A file of more lines than an int counts (blank ones, gigabytes of
+        // them) keeps naming the last line it can.
+        if (lineNumber_ < std::numeric_limits<int>::max())
+            ++lineNumber_;
         text = withoutTrailingBlanks(text);
         if (text.isEmpty())
             return true;
