@@ -13,6 +13,8 @@ namespace kalv::download {
 namespace {
 
 constexpr std::size_t kBufferSize = 2048;
+// Reads of what arrived before a failed write, at the most, before the loss.
+constexpr std::size_t kReadsAfterAFailedWrite = 64;
 
 class Session {
 public:
@@ -113,16 +115,20 @@ bool Session::receive(SessionLink& link, std::span<const std::uint8_t> bytes) {
 bool Session::loop(SessionLink& link) {
     std::array<std::uint8_t, kBufferSize> nTempBuff{};
     // After a failed write the passes go on until what the device sent before
-    // the failure has been read; then the link counts as lost.
+    // the failure has been read, a bounded number of reads so that a device
+    // that keeps sending cannot hold the loss back; then the link counts as
+    // lost, unless what was read ended the session.
     bool writeFailed = false;
-    while (writeFailed || !(ending() && control_.ring.IsEmpty())) {
+    std::size_t readsLeft = kReadsAfterAFailedWrite;
+    while (writeFailed ? !finished_ : !(ending() && control_.ring.IsEmpty())) {
         handleStop();
         // Receiving goes before sending, and before a lost link is reported.
         const std::uint32_t n = link.read(nTempBuff.data(), nTempBuff.size());
         if (n > 0) {
             if (!receive(link, {nTempBuff.data(), n}))
                 return false;
-            continue;
+            if (!writeFailed || --readsLeft > 0)
+                continue;
         }
         if (writeFailed || link.lost()) {
             apply(protocol_.LinkLost());
