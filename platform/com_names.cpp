@@ -52,10 +52,14 @@ QString deviceFor(int n, const Settings& settings) {
 } // namespace
 
 QString devicePathForCom(const QString& comName) {
+    return devicePathForCom(comName, Settings());
+}
+
+QString devicePathForCom(const QString& comName, const Settings& settings) {
     const auto n = comNumber(comName);
     if (!n)
         return {};
-    return deviceFor(*n, Settings());
+    return deviceFor(*n, settings);
 }
 
 QStringList overriddenComNames() {
@@ -94,10 +98,10 @@ std::optional<QString> comNameForDevice(const QString& devicePath) {
         const QString c = QFileInfo(candidate).canonicalFilePath();
         return !c.isEmpty() && c == wanted;
     };
-    for (const QString& name : overriddenComNames())
-        if (same(devicePathForCom(name)))
-            return name;
     const Settings settings;
+    for (const QString& name : overriddenComNames())
+        if (same(devicePathForCom(name, settings)))
+            return name;
     for (int n = 1; n <= kHighestComNumber; ++n)
         if (same(deviceFor(n, settings)))
             return QStringLiteral("COM%1").arg(n);

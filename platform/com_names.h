@@ -10,11 +10,15 @@
 
 namespace kalv {
 
+class Settings;
+
 // Number n of a name "COM<n>" (case-insensitive, n >= 1), or nullopt.
 std::optional<int> comNumber(const QString& comName);
 
 // Device path behind a COM name; an empty string for a name that is not "COM<n>".
 QString devicePathForCom(const QString& comName);
+// The same with the settings already read, for looking up many names at once.
+QString devicePathForCom(const QString& comName, const Settings& settings);
 
 // Default device of COM<n> when neither the environment nor a setting names one.
 QString defaultDeviceForCom(int n);

@@ -1,6 +1,7 @@
 #include "download/link/port_listing.h"
 
 #include "platform/com_names.h"
+#include "platform/settings.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -96,8 +97,9 @@ void AppendFoundPorts(std::vector<SSerInfo>& list, const std::vector<FoundPort>&
         list.push_back(entry);
         listedDevices << canonical(port.systemLocation);
     }
+    const Settings settings;
     for (const QString& com : mappedComNames()) {
-        const QString path = devicePathForCom(com);
+        const QString path = devicePathForCom(com, settings);
         if (listedDevices.contains(canonical(path)))
             continue;
         SSerInfo entry;
@@ -129,16 +131,23 @@ PortListResult ListComPortsSetupApi(std::vector<SSerInfo>& list,
     return std::nullopt;
 }
 
-QString PortDevicePath(const QString& portName) {
-    const QString device = devicePathForCom(portName);
+namespace {
+QString portDevicePath(const QString& portName, const Settings& settings) {
+    const QString device = devicePathForCom(portName, settings);
     return device.isEmpty() ? QStringLiteral("\\\\.\\") + portName : device;
+}
+} // namespace
+
+QString PortDevicePath(const QString& portName) {
+    return portDevicePath(portName, Settings());
 }
 
 PortListResult ListComPortsNumbered(std::vector<SSerInfo>& list) {
+    const Settings settings; // read once for the 128 names
     for (int n = 1; n <= kHighestNumberedPort; ++n) {
         SSerInfo entry;
         entry.strPortName = QStringLiteral("COM%1").arg(n);
-        entry.strDevPath = PortDevicePath(entry.strPortName);
+        entry.strDevPath = portDevicePath(entry.strPortName, settings);
         list.push_back(entry);
     }
     return std::nullopt;
