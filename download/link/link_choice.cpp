@@ -81,16 +81,12 @@ std::optional<std::uint32_t> ParseIpAddress(const QString& text) {
 }
 
 std::optional<std::uint32_t> ParseDottedIpAddress(const QString& text) {
+    // What the address fields take, with all four fields filled in.
     const QString address = text.trimmed();
     const QStringList fields = address.split(QLatin1Char('.'));
-    const auto wholeField = [](const QString& f) {
-        return !f.isEmpty() && f.size() <= 3 && std::all_of(f.begin(), f.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
-    };
-    const bool wholeFields =
-        fields.size() == 4 && std::all_of(fields.begin(), fields.end(), wholeField);
-    return wholeFields ? ParseIpAddress(address) : std::nullopt;
+    const bool whole =
+        fields.size() == 4 && !fields.contains(QString()) && IsIpAddressEntry(address);
+    return whole ? ParseIpAddress(address) : std::nullopt;
 }
 
 bool IsIpAddressEntry(const QString& text) {
