@@ -329,6 +329,72 @@ TEST_F(DateBatteryForms, ClockFormsMonthPickMovesTheCalendarAndItsCloseBoxReturn
     EXPECT_EQ(state.SendPending, 1);
 }
 
+// Leaving the year edit brings a typed year into range, and the calendar
+// follows as it follows a typed year: on both date forms, a click on 29
+// February 1996 (the press takes the focus) lands on February 2001, which has
+// no 29th, so OK takes the 28th that picking February chose.
+TEST_F(DateBatteryForms, AYearBroughtIntoRangeOnLeavingKeepsTheCalendarOnARealDate) {
+    clock.set(QDateTime(QDate(2014, 1, 31), QTime(8, 6, 27)));
+    TBattDisch batt(session, nullptr);
+    TfrmDataSetCheck check(batt.logic(), nullptr);
+    struct Case {
+        const char* form;
+        std::function<std::unique_ptr<DateDialog>()> make;
+        std::function<std::string()> taken; // what OK took
+        const char* date;
+    };
+    const Case cases[] = {
+        {"clock", [&] { return std::make_unique<TfrmSetTime>(session, nullptr); },
+         [&] { return state.ClockPayload.toStdString(); }, "20010228080627"},
+        {"test date",
+         [&] { return std::make_unique<TfrmSetDate>(batt.logic(), check, session, nullptr); },
+         [&] { return batt.logic().pnlLastDate.toStdString(); }, "2001-02-28"},
+    };
+    for (const Case& c : cases) {
+        state.RequestKind = KindPaused;
+        const auto f = c.make();
+        f->setMonthEditable(true);
+        showActive(*f);
+        auto* month = child<QComboBox>(*f, "cbMonth");
+        month->setCurrentIndex(1);
+        emit month->activated(1);
+        auto* year = child<SpinEdit>(*f, "spinedtYear");
+        type(year, "1996");
+        clickDay(child<TEngCalendar>(*f, "EngCalendar1"), 29);
+        EXPECT_EQ(year->text(), "2001") << c.form;
+        child<QPushButton>(*f, "bbtOK")->click();
+        EXPECT_EQ(c.taken(), c.date) << c.form;
+    }
+}
+
+namespace {
+// Whether the calendar shows the model's month: every cell's text.
+bool showsMonth(TEngCalendar* calendar, const CalendarModel& month) {
+    for (int row = 0; row < calendar->rowCount(); ++row)
+        for (int column = 0; column < calendar->columnCount(); ++column)
+            if (calendar->item(row, column)->text() != month.cellText(column, row))
+                return false;
+    return true;
+}
+} // namespace
+
+// A year below or above the range, left by Tab: the calendar shows the year
+// that the edit shows.
+TEST_F(DateBatteryForms, LeavingTheYearEditMovesTheCalendarToTheYearItShows) {
+    clock.set(QDateTime(QDate(2014, 2, 14), QTime(8, 6, 27)));
+    for (const auto& [typed, shown] : {std::pair{"1996", 2001}, {"3500", 2999}}) {
+        TfrmSetTime f(session, nullptr);
+        showActive(f);
+        auto* year = child<SpinEdit>(f, "spinedtYear");
+        type(year, QString::fromLatin1(typed));
+        QTest::keyClick(year, Qt::Key_Tab);
+        EXPECT_EQ(year->text(), QString::number(shown)) << typed;
+        EXPECT_EQ(f.logic().EngCalendar1.year(), shown) << typed;
+        EXPECT_TRUE(showsMonth(child<TEngCalendar>(f, "EngCalendar1"), CalendarModel(shown, 2, 14)))
+            << typed;
+    }
+}
+
 TEST_F(DateBatteryForms, BatteryFormShowsTheRecordAndSaveQueuesItAndClosesTheAlert) {
     TBattDisch f(session, nullptr);
     EXPECT_EQ(f.windowTitle(), "Battery Discharge Set");
