@@ -229,6 +229,7 @@ TEST_F(DateBatteryForms, SpinEditsStepWithinTheirRange) {
         {"Page Up", "30", key(Qt::Key_PageUp), "40"},
         {"Page Up near the maximum", "55", key(Qt::Key_PageUp), "59"},
         {"Page Down near the minimum", "5", key(Qt::Key_PageDown), "0"},
+        {"Ctrl+Down", "30", key(Qt::Key_Down, Qt::ControlModifier), "20"},
         {"keypad Up", "30", key(Qt::Key_Up, Qt::KeypadModifier), "31"},
         {"keypad Down", "30", key(Qt::Key_Down, Qt::KeypadModifier), "29"},
         {"wheel up", "30", wheel(1), "31"},
