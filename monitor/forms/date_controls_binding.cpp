@@ -62,28 +62,39 @@ void DateControlsBinding::setMonthEditable(bool editable) {
     push();
 }
 
-// The year runs the calendar synchronisation on each change; the other spin
-// edits only show their state again. When the focus leaves an edit, its exit
-// handler runs, then its range applies.
 void DateControlsBinding::bindSpin(SpinModel& model, SpinEdit* widget) {
-    const bool year = &model == &date_.spinedtYear;
-    if (year)
+    if (&model == &date_.spinedtYear)
         year_ = widget;
     widget->setRange(model.minValue, model.maxValue);
-    connect(widget, &SpinEdit::textChanged, this, [this, &model, year](const QString& text) {
+    connect(widget, &SpinEdit::textChanged, this, [this, &model](const QString& text) {
         model.text = text;
-        if (year)
-            run([this] { return date_.spinedtYearChange(); });
-        else
-            push();
+        spinChanged(model);
     });
-    connect(widget, &SpinEdit::focusLeft, this, [this, &model] {
-        if (model.onExit)
-            model.onExit();
-        model.applyRange();
-        push();
-    });
+    connect(widget, &SpinEdit::focusLeft, this, [this, &model] { spinLeft(model); });
     spins_.push_back({&model, widget});
+}
+
+// The change handler of a spin edit: the year runs the calendar
+// synchronisation; the other spin edits only show their state again.
+void DateControlsBinding::spinChanged(SpinModel& model) {
+    if (&model == &date_.spinedtYear)
+        run([this] { return date_.spinedtYearChange(); });
+    else
+        push();
+}
+
+// The focus left a spin edit: its exit handler runs, then its range applies.
+// A text that either of them changed runs the change handler, as a typed
+// change does, so that the calendar follows a year brought into range.
+void DateControlsBinding::spinLeft(SpinModel& model) {
+    const QString typed = model.text;
+    if (model.onExit)
+        model.onExit();
+    model.applyRange();
+    if (model.text != typed)
+        spinChanged(model);
+    else
+        push();
 }
 
 void DateControlsBinding::run(const std::function<std::optional<QString>()>& handler) {

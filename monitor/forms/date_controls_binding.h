@@ -40,6 +40,8 @@ private:
     void bindMonth(QComboBox* month);
     void bindCalendar(TEngCalendar* calendar);
     void bindSpin(SpinModel& model, SpinEdit* widget);
+    void spinChanged(SpinModel& model);
+    void spinLeft(SpinModel& model);
     void run(const std::function<std::optional<QString>()>& handler);
 
     CalendarDate& date_;

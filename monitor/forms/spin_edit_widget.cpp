@@ -1,107 +1,112 @@
 #include "monitor/forms/spin_edit_widget.h"
 
-#include "monitor/link/integer_text.h"
+#include "monitor/forms/spin_model.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
-#include <QSignalBlocker>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QRegularExpression>
+#include <QStyleOptionSpinBox>
 #include <algorithm>
 
 namespace kalv::monitor {
 
-namespace {
-
-QToolButton* arrowButton(Qt::ArrowType arrow, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setArrowType(arrow);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoRepeat(true);
-    button->setFixedWidth(16);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
-    return button;
-}
-
-} // namespace
-
-SpinEdit::SpinEdit(QWidget* parent)
-    : QWidget(parent), edit_(new QLineEdit(this)), up_(arrowButton(Qt::UpArrow, this)),
-      down_(arrowButton(Qt::DownArrow, this)) {
-    // Digits and signs in any order: a text that is no number is the
-    // handler's to refuse, as typed.
-    edit_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+-]*")), edit_));
-    auto* buttons = new QVBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    buttons->addWidget(up_);
-    buttons->addWidget(down_);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(edit_);
-    layout->addLayout(buttons);
-    setFocusProxy(edit_);
-    setFocusPolicy(Qt::StrongFocus);
-    edit_->installEventFilter(this);
-    connect(edit_, &QLineEdit::textEdited, this, &SpinEdit::textChanged);
-    connect(up_, &QToolButton::clicked, this, [this] { step(1); });
-    connect(down_, &QToolButton::clicked, this, [this] { step(-1); });
+SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+    connect(lineEdit(), &QLineEdit::textEdited, this, &SpinEdit::textChanged);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::showChanged);
 }
 
 void SpinEdit::setRange(int minimum, int maximum) {
     minimum_ = minimum;
     maximum_ = std::max(minimum, maximum);
+    updateGeometry();
+    update();
 }
 
 int SpinEdit::maxLength() const {
-    return edit_->maxLength();
+    return lineEdit()->maxLength();
 }
 
 void SpinEdit::setMaxLength(int length) {
-    edit_->setMaxLength(length);
+    lineEdit()->setMaxLength(length);
 }
 
-QString SpinEdit::text() const {
-    return edit_->text();
+int SpinEdit::value() const {
+    return spinValue(text(), minimum_);
+}
+
+void SpinEdit::setValue(int value) {
+    lineEdit()->setText(QString::number(bounded(value)));
+    emit textChanged(text());
 }
 
 void SpinEdit::setText(const QString& text) {
-    const QSignalBlocker block(this);
-    edit_->setText(text);
+    lineEdit()->setText(text);
 }
 
-// The value as the text reads (its minimum when it is no number), one step
-// on, within the range.
-void SpinEdit::step(int delta) {
-    const int value = decimalValue(text()).value_or(minimum_);
-    const int next = std::clamp(value + delta, minimum_, maximum_);
-    edit_->setText(QString::number(next));
-    emit textChanged(edit_->text());
+int SpinEdit::bounded(qint64 value) const {
+    return int(std::clamp<qint64>(value, minimum_, maximum_));
 }
 
-void SpinEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Up)
-        step(1);
-    else if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Down)
-        step(-1);
-    else
-        QWidget::keyPressEvent(event);
+// The value as the text reads, `steps` on, within the range.
+void SpinEdit::stepBy(int steps) {
+    setValue(bounded(qint64(value()) + steps));
+    selectAll();
+}
+
+// A step is offered where it would change the text.
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+    StepEnabled enabled = StepNone;
+    if (QString::number(bounded(qint64(value()) + 1)) != text())
+        enabled |= StepUpEnabled;
+    if (QString::number(bounded(qint64(value()) - 1)) != text())
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+// Ctrl+U empties the edit: a change as typing it away is.
+void SpinEdit::clear() {
+    QAbstractSpinBox::clear();
+    emit textChanged(text());
+}
+
+// Digits and signs in any order: a text that is no number is the handler's
+// to refuse, as typed.
+QValidator::State SpinEdit::validate(QString& input, int&) const {
+    static const QRegularExpression typed(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9+-]*")));
+    return typed.match(input).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+// What is typed stays as typed.
+void SpinEdit::fixup(QString&) const {}
+
+// Wide enough for the range's longest number.
+QSize SpinEdit::sizeHint() const {
+    ensurePolished();
+    const QFontMetrics metrics(fontMetrics());
+    const int widest = std::max(metrics.horizontalAdvance(QString::number(minimum_)),
+                                metrics.horizontalAdvance(QString::number(maximum_)));
+    const QSize text(widest + metrics.horizontalAdvance(u' ') + 2, lineEdit()->sizeHint().height());
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
+}
+
+// The arrows follow the text, and so does assistive technology.
+void SpinEdit::showChanged(const QString&) {
+    update();
+    QAccessibleValueChangeEvent changed(this, value());
+    QAccessible::updateAccessibility(&changed);
 }
 
 // The focus leaves the edit for another control; a menu or another window
 // taking it for a while is no leaving.
-bool SpinEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit_ && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            emit focusLeft();
-    }
-    return QWidget::eventFilter(watched, event);
+void SpinEdit::focusOutEvent(QFocusEvent* event) {
+    QAbstractSpinBox::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        emit focusLeft();
 }
 
 } // namespace kalv::monitor

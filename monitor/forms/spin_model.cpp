@@ -4,8 +4,12 @@
 
 namespace kalv::monitor {
 
+int spinValue(const QString& text, int minimum) {
+    return decimalValue(text).value_or(minimum);
+}
+
 int SpinModel::value() const {
-    return decimalValue(text).value_or(minValue);
+    return spinValue(text, minValue);
 }
 
 void SpinModel::applyRange() {

@@ -7,6 +7,10 @@
 
 namespace kalv::monitor {
 
+// The value of a spin edit's text: the text read as a whole number, or the
+// minimum when it is no number.
+int spinValue(const QString& text, int minimum);
+
 struct SpinModel {
     int minValue = 0;
     int maxValue = 0;

@@ -9,14 +9,20 @@
 #include "platform/message_box.h"
 #include "tests/support/captions.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <tuple>
 
 using namespace kalv;
 using namespace kalv::monitor;
@@ -31,8 +37,23 @@ template <typename T> T* child(QObject& parent, const char* name) {
 
 // Types into a spin edit in place of its text, key by key.
 void type(SpinEdit* edit, const QString& keys) {
-    edit->lineEdit()->selectAll();
-    QTest::keyClicks(edit->lineEdit(), keys);
+    edit->selectAll();
+    QTest::keyClicks(edit, keys);
+}
+
+// Clicks the calendar's cell that shows `day`.
+void clickDay(TEngCalendar* calendar, int day) {
+    const auto cells = calendar->findItems(QString::number(day), Qt::MatchExactly);
+    ASSERT_EQ(cells.size(), 1) << day;
+    QTest::mouseClick(calendar->viewport(), Qt::LeftButton, {},
+                      calendar->visualItemRect(cells.front()).center());
+}
+
+// Shows the form and makes it the active window, as focus changes need.
+void showActive(QWidget& form) {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 }
 
 QString text(QObject& parent, const char* name) {
@@ -92,10 +113,7 @@ TEST_F(DateBatteryForms, ClockFormShowsThePcClockAndOkQueuesIt) {
         header += calendar->item(0, column)->text();
     EXPECT_EQ(header, "SMTWTFS");
 
-    const auto days = calendar->findItems("21", Qt::MatchExactly);
-    ASSERT_EQ(days.size(), 1);
-    QTest::mouseClick(calendar->viewport(), Qt::LeftButton, {},
-                      calendar->visualItemRect(days.front()).center());
+    clickDay(calendar, 21);
     type(child<SpinEdit>(f, "spinedtYear"), "2015");
     child<QPushButton>(f, "bbtOK")->click();
     EXPECT_EQ(state.ClockPayload, "20150721090507");
@@ -135,9 +153,7 @@ TEST_F(DateBatteryForms, ClockSpinEditsTakeTheTextAsTyped) {
         state.RequestKind = KindPaused;
         state.ClockPayload.clear();
         TfrmSetTime f(session, nullptr);
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f)); // focus changes need an active window
+        showActive(f);
         auto* minute = child<SpinEdit>(f, "spinedtMIn");
         minute->setFocus();
         type(minute, QString::fromLatin1(c.typed));
@@ -157,6 +173,147 @@ TEST_F(DateBatteryForms, ClockSpinEditsTakeTheTextAsTyped) {
     }
 }
 
+namespace {
+// The centre of a spin edit's up or down button.
+QPoint buttonCentre(SpinEdit* edit, QStyle::SubControl button) {
+    QStyleOptionSpinBox option;
+    option.initFrom(edit);
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField |
+                         QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.buttonSymbols = edit->buttonSymbols();
+    option.frame = edit->hasFrame();
+    return edit->style()->subControlRect(QStyle::CC_SpinBox, &option, button, edit).center();
+}
+
+void clickButton(SpinEdit* edit, QStyle::SubControl button) {
+    QTest::mouseClick(edit, Qt::LeftButton, {}, buttonCentre(edit, button));
+}
+
+// One notch (120) of the mouse wheel per step, up for a positive count.
+void turnWheel(SpinEdit* edit, int notches) {
+    const QPointF at = edit->rect().center();
+    QWheelEvent wheel(at, edit->mapToGlobal(at), {}, {0, 120 * notches}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(edit, &wheel);
+}
+} // namespace
+
+// Keys, the keypad's arrows, the wheel and the buttons step the value as the
+// text reads it (a sign alone reads as the minimum), within the range, and
+// the step reaches the logic as typing does.
+TEST_F(DateBatteryForms, SpinEditsStepWithinTheirRange) {
+    using Action = std::function<void(SpinEdit*)>;
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        return [k, m](SpinEdit* edit) { QTest::keyClick(edit, k, m); };
+    };
+    const auto button = [](QStyle::SubControl b) {
+        return [b](SpinEdit* e) { clickButton(e, b); };
+    };
+    const auto wheel = [](int notches) {
+        return [notches](SpinEdit* e) { turnWheel(e, notches); };
+    };
+    struct Case {
+        const char* step;
+        const char* typed;
+        Action action;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Up", "30", key(Qt::Key_Up), "31"},
+        {"Up at the maximum", "59", key(Qt::Key_Up), "59"},
+        {"Up above the range", "75", key(Qt::Key_Up), "59"},
+        {"Up from a sign", "-", key(Qt::Key_Up), "1"},
+        {"Down", "30", key(Qt::Key_Down), "29"},
+        {"Down at the minimum", "0", key(Qt::Key_Down), "0"},
+        {"Down above the range", "75", key(Qt::Key_Down), "59"},
+        {"Page Up", "30", key(Qt::Key_PageUp), "40"},
+        {"Page Up near the maximum", "55", key(Qt::Key_PageUp), "59"},
+        {"Page Down near the minimum", "5", key(Qt::Key_PageDown), "0"},
+        {"Ctrl+Down", "30", key(Qt::Key_Down, Qt::ControlModifier), "20"},
+        {"keypad Up", "30", key(Qt::Key_Up, Qt::KeypadModifier), "31"},
+        {"keypad Down", "30", key(Qt::Key_Down, Qt::KeypadModifier), "29"},
+        {"wheel up", "30", wheel(1), "31"},
+        {"wheel down two notches", "30", wheel(-2), "28"},
+        {"wheel up at the maximum", "59", wheel(1), "59"},
+        {"up button", "30", button(QStyle::SC_SpinBoxUp), "31"},
+        {"up button at the maximum", "59", button(QStyle::SC_SpinBoxUp), "59"},
+        {"down button", "30", button(QStyle::SC_SpinBoxDown), "29"},
+        {"down button at the minimum", "0", button(QStyle::SC_SpinBoxDown), "0"},
+    };
+    TfrmSetTime f(session, nullptr);
+    showActive(f);
+    auto* minute = child<SpinEdit>(f, "spinedtMIn");
+    minute->setFocus();
+    for (const Case& c : cases) {
+        type(minute, QString::fromLatin1(c.typed));
+        c.action(minute);
+        EXPECT_EQ(minute->text(), c.shown) << c.step;
+        EXPECT_EQ(f.logic().spinedtMIn.text, c.shown) << c.step;
+    }
+}
+
+// A step of the year runs its change handler: the calendar follows, its day
+// cut to the month's length.
+TEST_F(DateBatteryForms, AStepOfTheYearMovesTheCalendar) {
+    clock.set(QDateTime(QDate(2004, 2, 29), QTime(12, 0)));
+    TfrmSetTime f(session, nullptr);
+    showActive(f);
+    auto* year = child<SpinEdit>(f, "spinedtYear");
+    QTest::keyClick(year, Qt::Key_Down);
+    EXPECT_EQ(year->text(), "2003");
+    const CalendarModel& calendar = f.logic().EngCalendar1;
+    EXPECT_EQ(std::tuple(calendar.year(), calendar.month(), calendar.day()),
+              std::tuple(2003, 2, 28));
+}
+
+// Each spin edit is one spin button to assistive technology: named by its
+// label, with the text as typed and its value and range; its buttons are part
+// of it. A value set through it shows as a step's would.
+TEST_F(DateBatteryForms, SpinEditsAreSpinButtonsToAssistiveTechnology) {
+    TBattDisch batt(session, nullptr);
+    TfrmDataSetCheck check(batt.logic(), nullptr);
+    TfrmSetTime clockForm(session, nullptr);
+    TfrmSetDate dateForm(batt.logic(), check, session, nullptr);
+    struct Case {
+        QWidget* form;
+        const char* edit;
+        const char* name;
+        const char* typed;
+        int value, minimum, maximum;
+    };
+    const Case cases[] = {
+        {&clockForm, "spinedtYear", "Year", "1996", 1996, 2001, 2999},
+        {&clockForm, "spinedtHour", "Hour", "9", 9, 0, 23},
+        {&clockForm, "spinedtMIn", "Min", "75", 75, 0, 59},
+        {&clockForm, "spinedtSec", "Sec", "-", 0, 0, 59},
+        {&dateForm, "spinedtYear", "Year", "3500", 3500, 2001, 2999},
+    };
+    for (const Case& c : cases) {
+        c.form->show();
+        auto* edit = child<SpinEdit>(*c.form, c.edit);
+        type(edit, QString::fromLatin1(c.typed));
+        QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(edit);
+        ASSERT_TRUE(spin) << c.edit;
+        EXPECT_EQ(spin->role(), QAccessible::SpinBox) << c.edit;
+        EXPECT_EQ(spin->text(QAccessible::Name), c.name) << c.edit;
+        EXPECT_EQ(spin->text(QAccessible::Value), c.typed) << c.edit;
+        for (int i = 0; i < spin->childCount(); ++i) {
+            QAccessibleInterface* part = spin->child(i);
+            EXPECT_FALSE(part->role() == QAccessible::PushButton &&
+                         part->text(QAccessible::Name).isEmpty())
+                << c.edit << " holds an unnamed button";
+        }
+        QAccessibleValueInterface* value = spin->valueInterface();
+        ASSERT_TRUE(value) << c.edit;
+        EXPECT_EQ(value->currentValue(), c.value) << c.edit;
+        EXPECT_EQ(value->minimumValue(), c.minimum) << c.edit;
+        EXPECT_EQ(value->maximumValue(), c.maximum) << c.edit;
+        value->setCurrentValue(c.maximum + 1);
+        EXPECT_EQ(edit->text(), QString::number(c.maximum)) << c.edit;
+    }
+    EXPECT_EQ(clockForm.logic().spinedtSec.text, "59"); // set through it, as a step sets it
+}
+
 TEST_F(DateBatteryForms, ClockFormsMonthPickMovesTheCalendarAndItsCloseBoxReturnsToIdle) {
     state.RequestKind = KindPaused;
     clock.set(QDateTime(QDate(2004, 1, 31), QTime(12, 0)));
@@ -171,6 +328,72 @@ TEST_F(DateBatteryForms, ClockFormsMonthPickMovesTheCalendarAndItsCloseBoxReturn
     f.close();
     EXPECT_EQ(state.RequestKind, KindIdle);
     EXPECT_EQ(state.SendPending, 1);
+}
+
+// Leaving the year edit brings a typed year into range, and the calendar
+// follows as it follows a typed year: on both date forms, a click on 29
+// February 1996 (the press takes the focus) lands on February 2001, which has
+// no 29th, so OK takes the 28th that picking February chose.
+TEST_F(DateBatteryForms, AYearBroughtIntoRangeOnLeavingKeepsTheCalendarOnARealDate) {
+    clock.set(QDateTime(QDate(2014, 1, 31), QTime(8, 6, 27)));
+    TBattDisch batt(session, nullptr);
+    TfrmDataSetCheck check(batt.logic(), nullptr);
+    struct Case {
+        const char* form;
+        std::function<std::unique_ptr<DateDialog>()> make;
+        std::function<std::string()> taken; // what OK took
+        const char* date;
+    };
+    const Case cases[] = {
+        {"clock", [&] { return std::make_unique<TfrmSetTime>(session, nullptr); },
+         [&] { return state.ClockPayload.toStdString(); }, "20010228080627"},
+        {"test date",
+         [&] { return std::make_unique<TfrmSetDate>(batt.logic(), check, session, nullptr); },
+         [&] { return batt.logic().pnlLastDate.toStdString(); }, "2001-02-28"},
+    };
+    for (const Case& c : cases) {
+        state.RequestKind = KindPaused;
+        const auto f = c.make();
+        f->setMonthEditable(true);
+        showActive(*f);
+        auto* month = child<QComboBox>(*f, "cbMonth");
+        month->setCurrentIndex(1);
+        emit month->activated(1);
+        auto* year = child<SpinEdit>(*f, "spinedtYear");
+        type(year, "1996");
+        clickDay(child<TEngCalendar>(*f, "EngCalendar1"), 29);
+        EXPECT_EQ(year->text(), "2001") << c.form;
+        child<QPushButton>(*f, "bbtOK")->click();
+        EXPECT_EQ(c.taken(), c.date) << c.form;
+    }
+}
+
+namespace {
+// Whether the calendar shows the model's month: every cell's text.
+bool showsMonth(TEngCalendar* calendar, const CalendarModel& month) {
+    for (int row = 0; row < calendar->rowCount(); ++row)
+        for (int column = 0; column < calendar->columnCount(); ++column)
+            if (calendar->item(row, column)->text() != month.cellText(column, row))
+                return false;
+    return true;
+}
+} // namespace
+
+// A year below or above the range, left by Tab: the calendar shows the year
+// that the edit shows.
+TEST_F(DateBatteryForms, LeavingTheYearEditMovesTheCalendarToTheYearItShows) {
+    clock.set(QDateTime(QDate(2014, 2, 14), QTime(8, 6, 27)));
+    for (const auto& [typed, shown] : {std::pair{"1996", 2001}, {"3500", 2999}}) {
+        TfrmSetTime f(session, nullptr);
+        showActive(f);
+        auto* year = child<SpinEdit>(f, "spinedtYear");
+        type(year, QString::fromLatin1(typed));
+        QTest::keyClick(year, Qt::Key_Tab);
+        EXPECT_EQ(year->text(), QString::number(shown)) << typed;
+        EXPECT_EQ(f.logic().EngCalendar1.year(), shown) << typed;
+        EXPECT_TRUE(showsMonth(child<TEngCalendar>(f, "EngCalendar1"), CalendarModel(shown, 2, 14)))
+            << typed;
+    }
 }
 
 TEST_F(DateBatteryForms, BatteryFormShowsTheRecordAndSaveQueuesItAndClosesTheAlert) {
