@@ -25,6 +25,7 @@ public:
 
     SessionEnd runSerial();
     SessionEnd runLan();
+    bool runOpen(SessionLink& link);
 
 private:
     // The millisecond clock of the session (timeGetTime): the protocols' times
@@ -42,7 +43,7 @@ private:
     bool reopen(std::uint32_t baud);
     SessionEnd notOpened(LinkFailure failure);
 
-    const DeviceLink& link_;
+    const DeviceLink link_;
     SessionProtocol& protocol_;
     SessionControl& control_;
     SessionReporter& reporter_;
@@ -153,18 +154,24 @@ SessionEnd Session::notOpened(LinkFailure failure) {
     return SessionEnd::NotOpened;
 }
 
-SessionEnd Session::runSerial() {
-    SerialSessionLink link;
-    serial_ = &link;
-    if (!link.open(link_.comPort, link_.baud))
-        return notOpened(LinkFailure::SerialPort);
+// A link that carries data once it is open: false when the serial port did
+// not open again after a speed change.
+bool Session::runOpen(SessionLink& link) {
     control_.ring.Reset();
     apply(protocol_.Started(now()));
     handleStop();
     apply(protocol_.Connected(now()));
     const bool ok = loop(link);
     link.close();
-    return ok ? SessionEnd::Ended : notOpened(LinkFailure::SerialPort);
+    return ok;
+}
+
+SessionEnd Session::runSerial() {
+    SerialSessionLink link;
+    serial_ = &link;
+    if (!link.open(link_.comPort, link_.baud))
+        return notOpened(LinkFailure::SerialPort);
+    return runOpen(link) ? SessionEnd::Ended : notOpened(LinkFailure::SerialPort);
 }
 
 SessionEnd Session::runLan() {
@@ -211,6 +218,12 @@ SessionEnd RunLinkSession(const DeviceLink& link, SessionProtocol& protocol,
                           SessionControl& control, SessionReporter& reporter) {
     Session session(link, protocol, control, reporter);
     return link.lan ? session.runLan() : session.runSerial();
+}
+
+void RunLinkSessionOver(SessionLink& link, SessionProtocol& protocol, SessionControl& control,
+                        SessionReporter& reporter) {
+    Session session(DeviceLink{}, protocol, control, reporter);
+    session.runOpen(link);
 }
 
 } // namespace kalv::download

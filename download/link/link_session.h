@@ -23,6 +23,8 @@
 
 namespace kalv::download {
 
+class SessionLink;
+
 struct SessionControl {
     TxRing& ring;
     const std::atomic<bool>& stop;    // set by the page only
@@ -36,6 +38,12 @@ enum class SessionEnd {
 
 SessionEnd RunLinkSession(const DeviceLink& link, SessionProtocol& protocol,
                           SessionControl& control, SessionReporter& reporter);
+
+// The same session over a link of the caller's own that is open and carries
+// data, as the serial port does; it is closed at the end. A speed change that
+// the protocol asks for does not reopen it.
+void RunLinkSessionOver(SessionLink& link, SessionProtocol& protocol, SessionControl& control,
+                        SessionReporter& reporter);
 
 // Sleeps ms in short steps; false (at once) when the page closes meanwhile.
 bool PauseUnlessClosing(const std::atomic<bool>& closing, int ms);

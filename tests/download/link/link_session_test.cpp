@@ -1,14 +1,19 @@
 // The link session with a scripted protocol over loopback TCP: the order of
 // the protocol's calls, the stop flag in the connect wait, the failure texts
-// and a lost link.
+// and a lost link. Over a link of the test's own whose write fails: what the
+// device sent reaches the protocol, a bounded number of reads at the most.
 #include "download/link/link_session.h"
+
+#include "download/link/link_back_ends.h"
 
 #include "tests/support/loopback_server.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -116,6 +121,83 @@ int freePort() {
     return probe.port();
 }
 
+const std::string kResult = ":01B14E\r\n"; // the reply that ends an exchange
+
+// Sends kRequest, counts the replies, ends on kResult or a lost link.
+struct Exchange : SessionProtocol {
+    SessionEffects Connected(std::uint32_t) override {
+        SessionEffects fx;
+        fx.toSend.assign(kRequest.begin(), kRequest.end());
+        return fx;
+    }
+    SessionEffects LineReceived(std::span<const std::uint8_t> line, std::uint32_t) override {
+        ++replies;
+        SessionEffects fx;
+        fx.finished = std::string(line.begin(), line.end()) == kResult;
+        ended = fx.finished;
+        return fx;
+    }
+    SessionEffects IdlePass(std::uint32_t) override { return {}; }
+    SessionEffects Stop(std::uint32_t) override { return {}; }
+    SessionEffects LinkLost() override {
+        ++losses;
+        SessionEffects fx;
+        fx.messages.push_back({true, "The link was lost."});
+        fx.finished = true;
+        return fx;
+    }
+    int replies = 0, losses = 0;
+    bool ended = false;
+};
+
+// A link whose every write fails. The reads after the failure hand out what
+// had arrived, one piece a read; then, while it keeps sending and until the
+// test stops it, kReply again and again; then nothing. Reads before any
+// write find nothing.
+struct FailingWriteLink : SessionLink {
+    std::uint32_t read(std::uint8_t* buffer, std::uint32_t capacity) override {
+        if (!writeFailed)
+            return 0;
+        if (next < arrived.size())
+            return handOut(arrived[next++], buffer, capacity);
+        return keepsSending && !stopSending ? handOut(kReply, buffer, capacity) : 0;
+    }
+    bool write(const std::uint8_t*, std::uint32_t) override {
+        writeFailed = true;
+        return false;
+    }
+    bool lost() override { return writeFailed; }
+    void waitReadable(int) override {}
+    void close() override {}
+
+    static std::uint32_t handOut(const std::string& piece, std::uint8_t* buffer,
+                                 std::uint32_t capacity) {
+        const auto n = std::min(std::uint32_t(piece.size()), capacity);
+        std::memcpy(buffer, piece.data(), n);
+        return n;
+    }
+
+    std::vector<std::string> arrived;
+    std::size_t next = 0;
+    bool keepsSending = false;
+    std::atomic<bool> stopSending{false};
+    bool writeFailed = false;
+};
+
+// Runs the session over link on a thread of its own; false when it has not
+// ended within the deadline (the link then stops sending so that it ends).
+bool endsInTime(FailingWriteLink& link, Exchange& protocol, Collect& reporter) {
+    TxRing ring;
+    std::atomic<bool> stop{false}, closing{false};
+    SessionControl control{ring, stop, closing};
+    auto session = std::async(std::launch::async,
+                              [&] { RunLinkSessionOver(link, protocol, control, reporter); });
+    const bool ended = session.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    link.stopSending = true;
+    session.wait();
+    return ended;
+}
+
 } // namespace
 
 TEST(LinkSession, ConnectedThenLinesQuestionsAndIdlePassesUntilTheProtocolEnds) {
@@ -213,4 +295,34 @@ TEST(LinkSession, ARecordSentJustBeforeAResetIsDeliveredBeforeTheLoss) {
                                         "answer yes", "line " + lastReply.substr(0, 7),
                                         "answer yes", "lost"}));
     EXPECT_EQ(rig.reporter.messages, std::vector<std::string>{"The link was lost."});
+}
+
+// The end result came in before the write failed, split over two reads after
+// another reply: the session reads it and ends without a loss.
+TEST(LinkSession, AfterAFailedWriteWhatHadArrivedIsReadAndCanEndTheSession) {
+    FailingWriteLink link;
+    link.arrived = {kReply, kReply + kResult.substr(0, 4), kResult.substr(4)};
+    Exchange exchange;
+    Collect reporter;
+    ASSERT_TRUE(endsInTime(link, exchange, reporter));
+    EXPECT_TRUE(link.writeFailed);
+    EXPECT_EQ(exchange.replies, 3);
+    EXPECT_TRUE(exchange.ended);
+    EXPECT_EQ(exchange.losses, 0);
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+// A device that never stops sending cannot hold the loss back: it comes after
+// a bounded number of reads, whose replies reached the protocol first.
+TEST(LinkSession, AfterAFailedWriteALinkThatKeepsSendingIsLostAfterBoundedReads) {
+    FailingWriteLink link;
+    link.keepsSending = true;
+    Exchange exchange;
+    Collect reporter;
+    EXPECT_TRUE(endsInTime(link, exchange, reporter))
+        << "the loss waited for the link to stop sending";
+    EXPECT_GT(exchange.replies, 0);
+    EXPECT_FALSE(exchange.ended);
+    EXPECT_EQ(exchange.losses, 1);
+    EXPECT_EQ(reporter.messages, std::vector<std::string>{"The link was lost."});
 }
