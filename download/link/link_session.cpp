@@ -13,9 +13,6 @@ namespace kalv::download {
 namespace {
 
 constexpr std::size_t kBufferSize = 2048;
-// Reads of what arrived before a failed write, at the most, before the loss.
-constexpr std::size_t kReadsAfterAFailedWrite = 64;
-
 class Session {
 public:
     Session(const DeviceLink& link, SessionProtocol& protocol, SessionControl& control,
@@ -128,8 +125,14 @@ bool Session::loop(SessionLink& link) {
         if (n > 0) {
             if (!receive(link, {nTempBuff.data(), n}))
                 return false;
-            if (!writeFailed || --readsLeft > 0)
+            if (!writeFailed)
                 continue;
+            if (finished_)
+                break; // what was read ended the session: no loss
+            if (readsLeft > 1) {
+                --readsLeft;
+                continue;
+            }
         }
         if (writeFailed || link.lost()) {
             apply(protocol_.LinkLost());

@@ -20,8 +20,12 @@
 #include "download/link/tx_ring.h"
 
 #include <atomic>
+#include <cstddef>
 
 namespace kalv::download {
+
+// Reads of what arrived before a failed write, at the most, before the loss.
+inline constexpr std::size_t kReadsAfterAFailedWrite = 64;
 
 class SessionLink;
 

@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::uint8_t kAddress = 0x01;
 constexpr unsigned kBootSpeed = 115200;
-constexpr unsigned kAppSpeed = 57600;
 // One character on the wire at 115200 baud: start bit, 8 data bits, stop bit.
 constexpr std::chrono::nanoseconds kCharTime{1'000'000'000LL * 10 / kBootSpeed};
 

@@ -297,19 +297,27 @@ TEST(LinkSession, ARecordSentJustBeforeAResetIsDeliveredBeforeTheLoss) {
     EXPECT_EQ(rig.reporter.messages, std::vector<std::string>{"The link was lost."});
 }
 
-// The end result came in before the write failed, split over two reads after
-// another reply: the session reads it and ends without a loss.
+// The end result came in before the write failed: split over two reads after
+// other replies, or in the last read that the bound allows. The session reads
+// it and ends without a loss.
 TEST(LinkSession, AfterAFailedWriteWhatHadArrivedIsReadAndCanEndTheSession) {
-    FailingWriteLink link;
-    link.arrived = {kReply, kReply + kResult.substr(0, 4), kResult.substr(4)};
-    Exchange exchange;
-    Collect reporter;
-    ASSERT_TRUE(endsInTime(link, exchange, reporter));
-    EXPECT_TRUE(link.writeFailed);
-    EXPECT_EQ(exchange.replies, 3);
-    EXPECT_TRUE(exchange.ended);
-    EXPECT_EQ(exchange.losses, 0);
-    EXPECT_TRUE(reporter.messages.empty());
+    const std::vector<std::string> lastOfTheBound(kReadsAfterAFailedWrite - 1, kReply);
+    std::vector<std::vector<std::string>> cases = {
+        {kReply, kReply + kResult.substr(0, 4), kResult.substr(4)}, lastOfTheBound};
+    cases.back().push_back(kResult);
+    for (const auto& arrived : cases) {
+        SCOPED_TRACE(arrived.size());
+        FailingWriteLink link;
+        link.arrived = arrived;
+        Exchange exchange;
+        Collect reporter;
+        ASSERT_TRUE(endsInTime(link, exchange, reporter));
+        EXPECT_TRUE(link.writeFailed);
+        EXPECT_EQ(exchange.replies, int(arrived.size())); // as many lines as pieces, in both
+        EXPECT_TRUE(exchange.ended);
+        EXPECT_EQ(exchange.losses, 0);
+        EXPECT_TRUE(reporter.messages.empty());
+    }
 }
 
 // A device that never stops sending cannot hold the loss back: it comes after

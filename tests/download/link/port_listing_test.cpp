@@ -148,8 +148,12 @@ TEST(PortListing, APseudoTerminalMappedByTheEnvironmentOrTheSettingIsListed) {
     EXPECT_FALSE(EnumerateComPorts(list));
     kalv::Settings().setComDevice(4, {});
     qunsetenv("XDG_CONFIG_HOME");
-    for (const auto& [com, path] :
+    for (const auto& mapped :
          {std::pair{QString("COM3"), environmentPath}, std::pair{QString("COM4"), settingPath}}) {
+        // Plain references, not a structured binding: the lambdas below
+        // capture them, which clang takes only from version 16 on.
+        const QString& com = mapped.first;
+        const QString& path = mapped.second;
         SCOPED_TRACE(com.toStdString());
         const auto it = std::find_if(list.begin(), list.end(),
                                      [&](const SSerInfo& e) { return e.strDevPath == path; });
