@@ -81,7 +81,8 @@ std::optional<std::vector<Part>> partsOf(const QByteArray& bytes, const Director
         if (!f.holds(at, kDirectoryEntrySize) || f.u32(at) != kDirectorySignature)
             return std::nullopt;
         const qint64 nameLength = f.u16(at + 28);
-        const qint64 entryLength = kDirectoryEntrySize + nameLength + f.u16(at + 30) + f.u16(at + 32);
+        const qint64 entryLength =
+            kDirectoryEntrySize + nameLength + f.u16(at + 30) + f.u16(at + 32);
         if (!f.holds(at, entryLength))
             return std::nullopt;
         parts.push_back({f.bytes(at + kDirectoryEntrySize, nameLength), int(f.u16(at + 10)),
@@ -124,9 +125,8 @@ std::optional<QByteArray> contentOf(const QByteArray& bytes, const Part& p) {
         content = packed;
     else if (p.method == kDeflated)
         content = inflated(packed, p.size);
-    if (!content ||
-        crc32(0, reinterpret_cast<const Bytef*>(content->constData()), uInt(content->size())) !=
-            p.checksum)
+    if (!content || crc32(0, reinterpret_cast<const Bytef*>(content->constData()),
+                          uInt(content->size())) != p.checksum)
         return std::nullopt;
     return content;
 }
@@ -162,7 +162,8 @@ std::optional<QString> workbookFault(const QByteArray& workbook) {
     for (const Part& p : *parts) {
         const auto content = contentOf(workbook, p);
         if (!content)
-            return incomplete(QStringLiteral("its part %1 is damaged").arg(QString::fromUtf8(p.name)));
+            return incomplete(
+                QStringLiteral("its part %1 is damaged").arg(QString::fromUtf8(p.name)));
         if (isXml(p.name) && !rootClosesAtEnd(*content))
             return incomplete(
                 QStringLiteral("its part %1 is cut short").arg(QString::fromUtf8(p.name)));

@@ -2,6 +2,7 @@
 // change only their own lines, the file's owner and mode, writers that take
 // turns, and failures that leave the file as it was.
 #include "platform/settings.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/settings_file_fixture.h"
 #include "tests/support/without_root.h"
@@ -396,30 +397,16 @@ TEST_F(SettingsTest, AnOwnerAndGroupThatCannotBeKeptRefuseTheWrite) {
 }
 
 // What work writes on standard error, run in a child process (as nobody when
-// asked); empty when the child did not end well.
+// asked); the child must end well.
 QByteArray standardErrorOf(const std::function<bool()>& work, bool withoutRootRights) {
-    int errors[2];
-    if (::pipe(errors) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(errors[0]);
-        ::dup2(errors[1], STDERR_FILENO);
+    const test::ChildOutcome outcome = test::runInChild([&](int errors) {
+        ::dup2(errors, STDERR_FILENO);
         if (withoutRootRights && !test::dropRootRights())
-            ::_exit(2);
-        ::_exit(work() ? 0 : 1);
-    }
-    ::close(errors[1]);
-    QByteArray text;
-    char piece[4096];
-    for (ssize_t n; (n = ::read(errors[0], piece, sizeof piece)) > 0;)
-        text.append(piece, n);
-    ::close(errors[0]);
-    int status = 0;
-    const bool endedWell = child > 0 && ::waitpid(child, &status, 0) == child &&
-                           WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    EXPECT_TRUE(endedWell) << "status " << status << ": " << text.constData();
-    return text;
+            return 2;
+        return work() ? 0 : 1;
+    });
+    EXPECT_TRUE(outcome.endedWell) << outcome.output.constData();
+    return outcome.output;
 }
 
 TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {

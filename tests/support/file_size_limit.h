@@ -3,58 +3,36 @@
 // past it fails with EFBIG ("File too large"), as a write on a full disk
 // fails, for root too. SIGXFSZ is ignored, so the write fails instead of
 // ending the child. What work returned comes back through a pipe.
-#include <QByteArray>
+#include "tests/support/child_process.h"
+
 #include <QString>
-#include <cerrno>
 #include <csignal>
-#include <functional>
 #include <optional>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kalv::test {
 
 struct LimitedRun {
-    bool ended = false;                  // the child ran work and ended normally
-    std::optional<QString> failure;      // what work returned
+    bool ended = false;             // the child ran work and ended normally
+    std::optional<QString> failure; // what work returned
 };
 
 inline LimitedRun underFileSizeLimit(rlim_t bytes,
                                      const std::function<std::optional<QString>()>& work) {
-    int report[2];
-    if (::pipe(report) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(report[0]);
+    const ChildOutcome outcome = runInChild([&](int report) {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{bytes, bytes};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(2);
+            return 2;
         const auto failure = work();
         const QByteArray text = failure ? "failed:" + failure->toUtf8() : QByteArray("stored");
-        const bool sent = ::write(report[1], text.constData(), size_t(text.size())) == text.size();
-        ::_exit(sent ? 0 : 3);
-    }
-    ::close(report[1]);
-    QByteArray text;
-    char piece[4096];
-    for (ssize_t n; (n = ::read(report[0], piece, sizeof piece)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        text.append(piece, n);
-    }
-    ::close(report[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+        return ::write(report, text.constData(), size_t(text.size())) == text.size() ? 0 : 3;
+    });
+    if (!outcome.endedWell)
         return {};
-    if (text.startsWith("failed:"))
-        return {true, QString::fromUtf8(text.mid(7))};
-    return {text == "stored", std::nullopt};
+    if (outcome.output.startsWith("failed:"))
+        return {true, QString::fromUtf8(outcome.output.mid(7))};
+    return {outcome.output == "stored", std::nullopt};
 }
 
 } // namespace kalv::test
