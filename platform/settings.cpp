@@ -2,17 +2,36 @@
 
 #include "platform/settings_file.h"
 
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
+#include <iostream>
 
 namespace kalv {
 
 namespace {
 
-// True when the value reads back as it was given: the reader trims a value
-// and ends it at its line's end.
+// True when the value reads back as it was given: a line ends the value, and
+// the parser ends a line's text at a NUL byte.
 bool readsBackAsWritten(const QByteArray& value) {
-    return value == value.trimmed() && !value.contains('\n') && !value.contains('\r') &&
-           !value.contains('\0');
+    return !value.contains('\n') && !value.contains('\r') && !value.contains('\0');
+}
+
+// The text of the settings file; a file that cannot be read is reported on
+// standard error, once for each file in the process, however many times the
+// settings are made.
+QByteArray readReportingOnce(const QString& path) {
+    SettingsFileText file = readSettingsFile(path);
+    if (file.failure) {
+        static QMutex mutex;
+        static QSet<QString> reported;
+        const QMutexLocker locker(&mutex);
+        if (!reported.contains(path)) {
+            reported.insert(path);
+            std::cerr << qPrintable(*file.failure) << "; the settings' defaults are used\n";
+        }
+    }
+    return file.text;
 }
 
 } // namespace
@@ -30,7 +49,7 @@ QString Settings::filePath() {
                .arg(QString::fromLatin1(organization()), QString::fromLatin1(application()));
 }
 
-Settings::Settings() : ini_(readSettingsFile(filePath()).text) {}
+Settings::Settings() : ini_(readReportingOnce(filePath())) {}
 
 Settings::~Settings() = default;
 
@@ -44,13 +63,24 @@ Settings::WriteFailure Settings::write(std::initializer_list<Assignment> assignm
     const QString path = filePath();
     for (const Assignment& a : assignments)
         if (!readsBackAsWritten(a.value))
-            return QStringLiteral("%1: the value of %2/%3 begins or ends with a blank or holds "
-                                  "a line break, and would not read back as it is")
+            return QStringLiteral("%1: the value of %2/%3 holds a line break or a NUL byte, "
+                                  "and would not read back as it is")
                 .arg(path, QString::fromUtf8(a.section), QString::fromUtf8(a.key));
+    if (auto failure = makeSettingsFolder(path))
+        return failure;
+    const SettingsFileLock lock(path);
+    if (lock.failure())
+        return lock.failure();
     const SettingsFileText current = readSettingsFile(path);
     if (current.failure)
         return current.failure;
     SettingsIni edited(current.text);
+    if (const auto line = edited.firstLineNotTakenWhole())
+        return QStringLiteral("%1: cannot be written: its line %2 is 1 MiB long or longer, or "
+                              "holds a NUL byte, and cannot be read whole; mend or remove that "
+                              "line")
+            .arg(path)
+            .arg(*line);
     for (const Assignment& a : assignments)
         edited.setValue(a.section, a.key, a.value);
     if (auto failure = replaceSettingsFile(path, edited.text(), access == Access::OwnerOnly))

@@ -12,11 +12,15 @@
 //   history/exportFolder    folder of the monitor's history workbooks
 //   history/viewer          program that shows a text file (Open File of the history form)
 //
-// The file is read once, when the object is made. A setter changes only the
-// lines of its keys: it reads the file again, writes a temporary file beside
-// it and renames that over it, keeping the file's mode. It returns why it
+// The file is read once, when the object is made; a file that exists but
+// cannot be read is reported once on standard error, and the defaults hold.
+// A setter changes only the lines of its keys: holding the file's lock, it
+// reads the file again, writes a temporary file beside it and renames that
+// over it, keeping the file's owner, group and mode. It returns why it
 // failed, naming the file, and then leaves the file as it was; nothing when
-// the value was stored.
+// the value was stored. Any value can be stored but one with a line break
+// or a NUL byte; a file with a line that the reader cannot take whole is
+// not written.
 #include "platform/settings_ini.h"
 
 #include <QByteArray>

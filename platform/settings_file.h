@@ -1,8 +1,9 @@
 #pragma once
-// Reading the settings file whole and replacing it safely: the new text goes
-// to a temporary file in the same folder, which is renamed over the old one,
-// so the file is either the old one or the new one, never half written.
+// The settings file on disk: read whole, written by one program at a time,
+// and replaced safely (platform/file_replacement.h), so that it is either the
+// old file or the new one, never half written.
 #include <QByteArray>
+#include <QLockFile>
 #include <QString>
 #include <optional>
 
@@ -16,10 +17,34 @@ struct SettingsFileText {
 };
 SettingsFileText readSettingsFile(const QString& path);
 
-// Writes text as the file, making its folder when missing. The file keeps its
-// mode (a new one gets the usual mode for new files) unless ownerOnly, which
-// leaves it readable and writable by its owner alone. Returns why it failed,
-// naming the file; the file is then as it was.
+// Makes the folder of the file when it is missing.
+std::optional<QString> makeSettingsFolder(const QString& path);
+
+// Writers take turns through the lock file "<file>.lock" beside the file, as
+// Qt's own settings did: one that another program holds is waited for up to
+// kWaitMs; one left by a program that ended, or older than Qt's stale-lock
+// time (30 s), is taken over. The lock is freed, and its file removed, when
+// the object goes.
+class SettingsFileLock {
+public:
+    static constexpr int kWaitMs = 5000;
+
+    explicit SettingsFileLock(const QString& path);
+    // Why the lock was not had, naming the file; nullopt while it is held.
+    const std::optional<QString>& failure() const { return failure_; }
+
+private:
+    void fail(const QString& path);
+
+    QLockFile lock_;
+    std::optional<QString> failure_;
+};
+
+// Writes text as the file, whose folder exists. The file keeps its owner,
+// group and mode (a new one gets the usual mode for new files) unless
+// ownerOnly, which leaves it readable and writable by its owner alone. An
+// existing file that may not be written is refused. Returns why it failed,
+// naming the file and the reason; the file is then as it was.
 std::optional<QString> replaceSettingsFile(const QString& path, const QByteArray& text,
                                            bool ownerOnly);
 

@@ -16,19 +16,26 @@ void configureParser() {
         ini_allow_inline_comments = false; // "a ;b" is a value, not "a" and a comment
         ini_use_stack = false;             // lines of any length up to 1 MiB, read whole
         ini_allow_realloc = true;
-        ini_max_line = 1 << 20;
+        ini_max_line = int(SettingsIni::kLongestLine + 1);
         return true;
     }();
     (void)configured;
 }
 
+bool takenWhole(const QByteArray& line) {
+    return line.size() <= SettingsIni::kLongestLine && !line.contains('\0');
+}
+
 // Feeds the lines to the parser in pieces of at most size - 1 bytes and notes
-// which line the last piece came from.
+// which line the last piece came from. A line that the parser cannot take
+// whole (it measures a piece with strlen and ends a line at its longest) goes
+// as an empty line, so that none of its pieces is read as a key.
 struct LineStream {
     const QList<QByteArray>& lines;
     qsizetype next = 0;
     qsizetype offset = 0;
     qsizetype current = -1;
+    std::optional<qsizetype> firstNotWhole;
 };
 
 char* readPiece(char* buffer, int size, void* stream) {
@@ -36,10 +43,17 @@ char* readPiece(char* buffer, int size, void* stream) {
     if (s.next >= s.lines.size() || size < 2)
         return nullptr;
     const QByteArray& line = s.lines[s.next];
+    s.current = s.next;
+    if (s.offset == 0 && !takenWhole(line)) {
+        if (!s.firstNotWhole)
+            s.firstNotWhole = s.next;
+        ++s.next;
+        std::memcpy(buffer, "\n", 2);
+        return buffer;
+    }
     const qsizetype n = std::min<qsizetype>(size - 1, line.size() - s.offset);
     std::memcpy(buffer, line.constData() + s.offset, size_t(n));
     buffer[n] = '\0';
-    s.current = s.next;
     s.offset += n;
     if (s.offset == line.size()) {
         ++s.next;
@@ -71,6 +85,21 @@ QByteArray lineEnd(const QByteArray& line) {
     return line.endsWith('\n') ? "\n" : "";
 }
 
+// A value wholly in one pair of double quotes reads as the text between them.
+QByteArray unquoted(const QByteArray& written) {
+    if (written.size() >= 2 && written.startsWith('"') && written.endsWith('"'))
+        return written.mid(1, written.size() - 2);
+    return written;
+}
+
+// The value as written so that it reads back as given: the reader trims a
+// value and takes the quotes off one that stands wholly in quotes.
+QByteArray quotedWhereNeeded(QByteArrayView value) {
+    const bool needsQuotes = !value.isEmpty() && (value.front() == '"' || value.back() == '"' ||
+                                                  value.trimmed().size() != value.size());
+    return needsQuotes ? '"' + value.toByteArray() + '"' : value.toByteArray();
+}
+
 // The line with its value replaced: what stands before the value (indent,
 // key, '=' and the blanks after it) and the line end stay.
 QByteArray withValue(const QByteArray& line, QByteArrayView value) {
@@ -98,7 +127,7 @@ SettingsIni::SettingsIni(const QByteArray& text) {
 void SettingsIni::parse() {
     configureParser();
     entries_.clear();
-    LineStream stream{lines_};
+    LineStream stream{lines_, 0, 0, -1, std::nullopt};
     struct Context {
         LineStream& stream;
         std::vector<Entry>& entries;
@@ -109,6 +138,13 @@ void SettingsIni::parse() {
         return 1;
     };
     ini_parse_stream(readPiece, &stream, onEntry, &context);
+    firstLineNotTakenWhole_.reset();
+    if (stream.firstNotWhole)
+        firstLineNotTakenWhole_ = *stream.firstNotWhole + 1;
+}
+
+std::optional<qsizetype> SettingsIni::firstLineNotTakenWhole() const {
+    return firstLineNotTakenWhole_;
 }
 
 const SettingsIni::Entry* SettingsIni::find(QByteArrayView section, QByteArrayView key) const {
@@ -120,7 +156,7 @@ const SettingsIni::Entry* SettingsIni::find(QByteArrayView section, QByteArrayVi
 
 std::optional<QByteArray> SettingsIni::value(QByteArrayView section, QByteArrayView key) const {
     if (const Entry* e = find(section, key))
-        return e->value;
+        return unquoted(e->value);
     return std::nullopt;
 }
 
@@ -148,9 +184,10 @@ QByteArray SettingsIni::newline() const {
 }
 
 void SettingsIni::setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
-    const QByteArray line = key.toByteArray() + '=' + value.toByteArray();
+    const QByteArray written = quotedWhereNeeded(value);
+    const QByteArray line = key.toByteArray() + '=' + written;
     if (const Entry* e = find(section, key)) {
-        lines_[e->line] = withValue(lines_[e->line], value);
+        lines_[e->line] = withValue(lines_[e->line], written);
     } else if (const auto at = lineAfterSection(section)) {
         insertLine(*at, line);
     } else {

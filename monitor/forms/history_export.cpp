@@ -1,18 +1,17 @@
 #include "monitor/forms/history_export.h"
 
+#include "monitor/forms/history_workbook_check.h"
 #include "monitor/link/history_record.h"
 #include "monitor/link/serfunc.h"
+#include "platform/file_replacement.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 namespace kalv::monitor {
@@ -142,21 +141,33 @@ lxw_error fillSheet(lxw_workbook* wb, lxw_worksheet* ws, const HistoryGrid& grid
     return error;
 }
 
-// The mode a workbook gets: a replaced one keeps its own, a new one gets what
-// a new file gets under the user's umask (the temporary file is the owner's
-// only).
-mode_t workbookMode(const QString& path) {
-    struct stat existing {};
-    if (::stat(QFile::encodeName(path).constData(), &existing) == 0)
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// The library's reason, with the system's where the library met a failed
+// file operation (a full disk, a file size limit).
+QString libraryFailure(lxw_error e, int systemError) {
+    const QString reason = QString::fromLatin1(lxw_strerror(e));
+    const bool fileOperation = e == LXW_ERROR_CREATING_XLSX_FILE ||
+                               e == LXW_ERROR_CREATING_TMPFILE || e == LXW_ERROR_ZIP_FILE_OPERATION;
+    if (!fileOperation || systemError == 0)
+        return reason;
+    return QStringLiteral("%1 (%2)").arg(reason,
+                                         QString::fromLocal8Bit(std::strerror(systemError)));
 }
 
-std::optional<QString> giveModeOf(const QString& path, const QByteArray& partName) {
-    if (::chmod(partName.constData(), workbookMode(path)) != 0)
-        return failedAt(path, QString::fromLocal8Bit(std::strerror(errno)));
+// Writes the workbook of path into the file of the given name; the
+// failure's message.
+std::optional<QString> writeWorkbookAs(const QByteArray& name, const QString& path,
+                                       const HistoryGrid& grid, int HistoryIndex) {
+    Workbook wb(workbook_new(name.constData()));
+    if (!wb)
+        return historyExportUnknownFailureText();
+    lxw_worksheet* ws = workbook_add_worksheet(wb.get(), nullptr);
+    if (!ws)
+        return historyExportUnknownFailureText();
+    if (lxw_error e = fillSheet(wb.get(), ws, grid, HistoryIndex))
+        return failedAt(path, QString::fromLatin1(lxw_strerror(e)));
+    errno = 0;
+    if (lxw_error e = workbook_close(wb.release()))
+        return failedAt(path, libraryFailure(e, errno));
     return std::nullopt;
 }
 
@@ -232,32 +243,13 @@ std::vector<std::optional<double>> fittedColumnWidths(const HistoryGrid& grid, i
 
 std::optional<QString> writeHistoryWorkbook(const HistoryGrid& grid, int HistoryIndex,
                                             const QString& path) {
-    const QFileInfo target(path);
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
-                        QStringLiteral("-XXXXXX.part"));
-    if (!part.open())
-        return failedAt(path, part.errorString());
-    part.close();
-    const QByteArray partName = QFile::encodeName(part.fileName());
-    {
-        Workbook wb(workbook_new(partName.constData()));
-        if (!wb)
-            return historyExportUnknownFailureText();
-        lxw_worksheet* ws = workbook_add_worksheet(wb.get(), nullptr);
-        if (!ws)
-            return historyExportUnknownFailureText();
-        if (lxw_error e = fillSheet(wb.get(), ws, grid, HistoryIndex))
-            return failedAt(path, QString::fromLatin1(lxw_strerror(e)));
-        if (lxw_error e = workbook_close(wb.release()))
-            return failedAt(path, QString::fromLatin1(lxw_strerror(e)));
-    }
-    if (const auto failure = giveModeOf(path, partName))
+    FileReplacement part(path);
+    if (const auto failure = part.open())
+        return failedAt(path, *failure);
+    if (auto failure = writeWorkbookAs(part.temporaryName(), path, grid, HistoryIndex))
         return failure;
-    std::error_code ec;
-    std::filesystem::rename(partName.constData(), QFile::encodeName(path).constData(), ec);
-    if (ec)
-        return failedAt(path, QString::fromLocal8Bit(ec.message().c_str()));
-    part.setAutoRemove(false);
+    if (const auto failure = part.commit(std::nullopt, workbookFault))
+        return failedAt(path, *failure);
     return std::nullopt;
 }
 

@@ -1,16 +1,22 @@
 // The settings file as users write it: values read as written, writes that
-// change only their own lines, the file's mode, and failures that leave the
-// file as it was.
+// change only their own lines, the file's owner and mode, writers that take
+// turns, and failures that leave the file as it was.
 #include "platform/settings.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/settings_file_fixture.h"
 #include "tests/support/without_root.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace kalv;
@@ -65,6 +71,15 @@ TEST_F(SettingsTest, EachValueIsTheTextAfterTheFirstEqualsTrimmed) {
         {"the last of a key written twice", "[login]\nid=first\n[login]\nid=second\n", loginId,
          "second"},
         {"a key of another section", "[download]\nreadCommunity=other\n", readCommunity, "mosaic"},
+        {"a value wholly in quotes", "[history]\nexportFolder=\"/data/my exports\"\n", exportFolder,
+         "/data/my exports"},
+        {"blanks inside the quotes kept", "[history]\nexportFolder= \"  /x  \" \n", exportFolder,
+         "  /x  "},
+        {"a pair of quotes alone", "[login]\nid=\"\"\n", loginId, ""},
+        {"one quote alone", "[login]\nid=\"\n", loginId, "\""},
+        {"a quote opened and not closed", "[history]\nexportFolder=\"/data\n", exportFolder,
+         "\"/data"},
+        {"quotes inside the value", "[login]\nid=a \"b\" c\n", loginId, "a \"b\" c"},
     };
     for (const auto& c : cases) {
         writeFile(c.ini);
@@ -95,7 +110,7 @@ TEST_F(SettingsTest, AWriteChangesOnlyTheLinesOfItsKeys) {
          "readCommunity=pub,lic\n"},
         {"a new key after the last key of its section",
          "[history]\nexportFolder=/data/exports, 2026\n; notes\n\n[login]\nid=kalvm\n", viewer,
-         "[history]\nexportFolder=/data/exports, 2026\nviewer=\"/opt/my viewer/view\" --wait\n"
+         "[history]\nexportFolder=/data/exports, 2026\nviewer=\"\"/opt/my viewer/view\" --wait\"\n"
          "; notes\n\n[login]\nid=kalvm\n"},
         {"a new key in a section without keys", "[download]\n; none yet\n", address,
          "[download]\ndeviceAddress=10.1.2.3\n; none yet\n"},
@@ -103,7 +118,8 @@ TEST_F(SettingsTest, AWriteChangesOnlyTheLinesOfItsKeys) {
          address, "[ports]\nCOM1=/dev/ttyUSB0\n\n[download]\ndeviceAddress=10.1.2.3\n"},
         {"CR LF line ends and a byte-order mark", "\xEF\xBB\xBF[history]\r\nexportFolder=/x\r\n",
          viewer,
-         "\xEF\xBB\xBF[history]\r\nexportFolder=/x\r\nviewer=\"/opt/my viewer/view\" --wait\r\n"},
+         "\xEF\xBB\xBF[history]\r\nexportFolder=/x\r\nviewer=\"\"/opt/my viewer/view\" "
+         "--wait\"\r\n"},
         {"both log-in lines in place, in the file's case",
          "[Login]\nID=old\npasswordHash=old\n[history]\nviewer=v\n", login,
          "[Login]\nID=kalvm\npasswordHash=pbkdf2-sha256$1$c2E=$a2V5\n[history]\nviewer=v\n"},
@@ -142,6 +158,22 @@ TEST_F(SettingsTest, AWriteKeepsTheModeAndTheLogInLeavesItToTheOwner) {
     EXPECT_EQ(QFile::permissions(Settings::filePath()) & kModeBits, kOwnerOnly);
 }
 
+TEST_F(SettingsTest, AFileBehindASymbolicLinkIsReplacedAndTheLinkStays) {
+    const QString target = config.filePath("dotfiles/kalv.ini");
+    ASSERT_TRUE(QDir().mkpath(config.filePath("dotfiles")));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[download]\ndeviceAddress=10.0.0.1\n");
+    file.close();
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(QFile::link(target, Settings::filePath()));
+    EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt);
+    EXPECT_EQ(QFileInfo(Settings::filePath()).symLinkTarget(), target);
+    EXPECT_EQ(fileText(), "[download]\ndeviceAddress=10.1.2.3\n");
+    EXPECT_EQ(QDir(config.filePath("dotfiles")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"kalv.ini"});
+}
+
 // A folder of the settings that nobody may write into, with a file that nobody
 // may write, and the other way round.
 void makeEnterable(const QString& path) {
@@ -170,13 +202,18 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
              qputenv("XDG_CONFIG_HOME", blocker.fileName().toLocal8Bit());
          },
          false, "folder cannot be made"},
-        {"the file is read-only",
+        {"the writer's own file is read-only",
          [&] {
              writeFile(before, readOnly);
              makeEnterable(config.path());
              QFile::setPermissions(folder(), everybody);
+             // Root's checks run as nobody, whose file it then is.
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(
+                     ::chown(QFile::encodeName(Settings::filePath()).constData(), 65534, 65534), 0);
+             }
          },
-         true, "cannot be written"},
+         true, "cannot be written (Permission denied)"},
         {"its folder is read-only",
          [&] {
              writeFile(before, everybody);
@@ -187,6 +224,10 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
          true, "cannot be written"},
         {"a value with a line break", [&] { writeFile(before); }, false, "line break",
          "10.1.2.3\n[login]\nid=x"},
+        {"a value with a carriage return", [&] { writeFile(before); }, false, "line break",
+         "10.1.2.3\r"},
+        {"a value with a NUL byte", [&] { writeFile(before); }, false, "NUL",
+         QString::fromUtf8(QByteArray("10.1.2.3\0x", 10))},
     };
     for (const auto& c : cases) {
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
@@ -208,6 +249,273 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
         QFile::remove(Settings::filePath());
         QDir(Settings::filePath()).removeRecursively();
     }
+}
+
+TEST_F(SettingsTest, AnyValueButALineBreakOrANulReadsBackAsGiven) {
+    const struct {
+        QString value;
+        QByteArray written;
+    } cases[] = {
+        {"", ""},
+        {" leading blank", "\" leading blank\""},
+        {"trailing blank ", "\"trailing blank \""},
+        {"\tboth\t", "\"\tboth\t\""},
+        {"\"in quotes\"", "\"\"in quotes\"\""},
+        {"\"", "\"\"\""},
+        {"\"\"", "\"\"\"\""},
+        {"ends in a quote\"", "\"ends in a quote\"\""},
+        {"\"/opt/my viewer/view\" --wait", "\"\"/opt/my viewer/view\" --wait\""},
+        {" \" ", "\" \" \""},
+        {"a=b, c; d # e", "a=b, c; d # e"},
+        {QString::fromUtf8("Łódź 한글"), "Łódź 한글"},
+    };
+    for (const auto& c : cases) {
+        writeFile("[history]\nexportFolder=old\n; keep\n");
+        Settings settings;
+        // One value in place of an old one, one on a new line.
+        ASSERT_EQ(settings.setHistoryExportFolder(c.value), std::nullopt) << c.written.data();
+        ASSERT_EQ(settings.setHistoryViewer(c.value), std::nullopt) << c.written.data();
+        EXPECT_EQ(fileText(),
+                  "[history]\nexportFolder=" + c.written + "\nviewer=" + c.written + "\n; keep\n");
+        const Settings again;
+        EXPECT_EQ(again.historyExportFolder(), c.value) << c.written.data();
+        EXPECT_EQ(again.historyViewer(), c.value) << c.written.data();
+    }
+}
+
+// The parser ends a line at its longest and a piece of it at a NUL byte,
+// reading the rest as a line of its own; here the rest would read as COM1.
+TEST_F(SettingsTest, ALineTheReaderCannotTakeWholeIsNotSplitAndRefusesEveryWrite) {
+    const qsizetype longest = SettingsIni::kLongestLine;
+    const QByteArray hidden = "COM1=/dev/hidden\n";
+    const QByteArray tooLong = "COM2=" + QByteArray(longest - 5, 'x') + hidden;
+    // The parser's first piece of a line is 199 bytes.
+    const QByteArray withNul = "COM2=" + QByteArray(1, '\0') + QByteArray(193, 'x') + hidden;
+    const struct {
+        const char* what;
+        QByteArray text;
+        QString com1;
+    } cases[] = {
+        {"COM2's line over the limit", "[ports]\n" + tooLong + "COM3=/dev/ttyS9\n", ""},
+        {"a NUL byte in COM2's line", "[ports]\n" + withNul + "COM3=/dev/ttyS9\n", ""},
+        {"a comment over the limit before COM1",
+         "[ports]\n;" + QByteArray(longest, 'c') + "\nCOM1=/dev/ttyUSB0\nCOM3=/dev/ttyS9\n",
+         "/dev/ttyUSB0"},
+    };
+    for (const auto& c : cases) {
+        writeFile(c.text);
+        Settings settings;
+        EXPECT_EQ(settings.comDevice(1).toStdString(), c.com1.toStdString()) << c.what;
+        EXPECT_EQ(settings.comDevice(3).toStdString(), "/dev/ttyS9") << c.what;
+        const auto failure = settings.setComDevice(1, "/dev/ttyACM0");
+        ASSERT_TRUE(failure) << c.what;
+        EXPECT_TRUE(failure->contains(Settings::filePath())) << failure->toStdString();
+        EXPECT_TRUE(failure->contains("line 2")) << failure->toStdString();
+        EXPECT_TRUE(fileText() == c.text) << c.what;
+        EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"}) << c.what;
+    }
+
+    // A line of the longest length, its line end included, is read whole.
+    const QByteArray longestLine = "COM2=" + QByteArray(longest - 6, 'x') + '\n';
+    writeFile("[ports]\n" + longestLine);
+    EXPECT_EQ(Settings().comDevice(2).size(), longest - 6);
+    EXPECT_EQ(Settings().setComDevice(1, "/dev/ttyACM0"), std::nullopt);
+    EXPECT_TRUE(fileText() == "[ports]\n" + longestLine + "COM1=/dev/ttyACM0\n");
+}
+
+TEST_F(SettingsTest, AWriteThatTheFileSystemCutsShortFailsAndLeavesTheFileAsItWas) {
+    const struct {
+        const char* what;
+        QByteArray before;
+    } cases[] = {
+        {"a 4.8 KB file", "; mine\n[history]\nexportFolder=/x\n;" + QByteArray(4800, 'n') + "\n"},
+        {"a file that the new key takes past the limit",
+         "[history]\nexportFolder=/x\n;" + QByteArray(480, 'n') + "\n"},
+    };
+    constexpr rlim_t kLimit = 512;
+    for (const auto& c : cases) {
+        writeFile(c.before);
+        const auto run = test::underFileSizeLimit(
+            kLimit, [] { return Settings().setHistoryViewer("/usr/bin/less --wait"); });
+        ASSERT_TRUE(run.ended) << c.what;
+        ASSERT_TRUE(run.failure) << c.what << ": the write was taken as stored";
+        EXPECT_TRUE(run.failure->contains(Settings::filePath())) << run.failure->toStdString();
+        EXPECT_TRUE(run.failure->contains("File too large")) << run.failure->toStdString();
+        EXPECT_TRUE(fileText() == c.before) << c.what;
+        EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"}) << c.what;
+    }
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+void giveTo(const QString& path, uid_t owner, gid_t group) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, group), 0) << path.toStdString();
+}
+
+TEST_F(SettingsTest, ARootWriterKeepsTheFilesOwnerAndGroupAndLeavesNothingOfRoots) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the settings file to another user";
+    writeFile("[download]\ndeviceAddress=10.0.0.1\n", kOwnerOnly | QFileDevice::ReadGroup);
+    giveTo(folder(), kNobody, kNogroup);
+    giveTo(Settings::filePath(), kNobody, kNogroup);
+    EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt);
+    struct stat after = statOf(Settings::filePath());
+    EXPECT_EQ(after.st_uid, kNobody);
+    EXPECT_EQ(after.st_gid, kNogroup);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(Settings().setLogin("kalvm", "hash"), std::nullopt);
+    after = statOf(Settings::filePath());
+    EXPECT_EQ(after.st_uid, kNobody);
+    EXPECT_EQ(after.st_gid, kNogroup);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+}
+
+TEST_F(SettingsTest, AnOwnerAndGroupThatCannotBeKeptRefuseTheWrite) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the settings file a group its owner is not in";
+    const QByteArray before = "[download]\ndeviceAddress=10.0.0.1\n";
+    writeFile(before, kEverybodyReads | QFileDevice::WriteGroup);
+    makeEnterable(config.path());
+    giveTo(folder(), kNobody, kNogroup);
+    giveTo(Settings::filePath(), kNobody, 0);
+    EXPECT_TRUE(test::holdsWithoutRootRights([] {
+        const auto failure = Settings().setDeviceAddress("10.1.2.3");
+        return failure && failure->contains(Settings::filePath()) &&
+               failure->contains("owner and group");
+    }));
+    EXPECT_TRUE(fileText() == before);
+    EXPECT_EQ(statOf(Settings::filePath()).st_gid, 0u);
+    EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+}
+
+// What work writes on standard error, run in a child process (as nobody when
+// asked); the child must end well.
+QByteArray standardErrorOf(const std::function<bool()>& work, bool withoutRootRights) {
+    const test::ChildOutcome outcome = test::runInChild([&](int errors) {
+        ::dup2(errors, STDERR_FILENO);
+        if (withoutRootRights && !test::dropRootRights())
+            return 2;
+        return work() ? 0 : 1;
+    });
+    EXPECT_TRUE(outcome.endedWell) << outcome.output.constData();
+    return outcome.output;
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        bool withoutRootRights;
+        const char* reason;
+    } cases[] = {
+        {"a file nobody may read",
+         [&] {
+             writeFile("[download]\ndeviceAddress=10.0.0.1\n", {});
+             makeEnterable(config.path());
+         },
+         true, "Permission denied"},
+        {"a folder nobody may enter",
+         [&] {
+             writeFile("[download]\ndeviceAddress=10.0.0.1\n");
+             makeEnterable(config.path());
+             QFile::setPermissions(folder(), kOwnerOnly | QFileDevice::ExeOwner);
+         },
+         true, "Permission denied"},
+        {"a folder in the file's place", [] { QDir().mkpath(Settings::filePath()); }, false,
+         "is a folder"},
+    };
+    for (const auto& c : cases) {
+        c.setUp();
+        const QByteArray errors = standardErrorOf(
+            [] {
+                for (int i = 0; i < 3; ++i)
+                    if (Settings().deviceAddress("192.168.0.100") != "192.168.0.100")
+                        return false;
+                return true;
+            },
+            c.withoutRootRights);
+        const QByteArray path = Settings::filePath().toUtf8();
+        EXPECT_EQ(errors.count(path), 1) << c.what << ": " << errors.constData();
+        EXPECT_TRUE(errors.contains(c.reason)) << c.what << ": " << errors.constData();
+        QFile::setPermissions(folder(), test::kEverybodyAll);
+        QFile::remove(Settings::filePath());
+        QDir(Settings::filePath()).removeRecursively();
+    }
+}
+
+TEST_F(SettingsTest, TwoWritersAtOnceLoseNoKey) {
+    writeFile("; ports of the charger room\n[ports]\n");
+    constexpr int kEach = 150;
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    const auto startWriter = [&](int first) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(gate[1]);
+            char nothing;
+            (void)!::read(gate[0], &nothing, 1); // returns once the gate is closed
+            Settings settings;
+            for (int n = first; n < first + kEach; ++n)
+                if (const auto failure =
+                        settings.setComDevice(n, QStringLiteral("/dev/w%1").arg(n))) {
+                    std::fprintf(stderr, "%s\n", qPrintable(*failure));
+                    ::_exit(1);
+                }
+            ::_exit(0);
+        }
+        return child;
+    };
+    const pid_t writers[] = {startWriter(1), startWriter(1 + kEach)};
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+    }
+    const Settings after;
+    int missing = 0;
+    for (int n = 1; n <= 2 * kEach; ++n)
+        missing += after.comDevice(n) != QStringLiteral("/dev/w%1").arg(n);
+    EXPECT_EQ(missing, 0);
+    EXPECT_TRUE(fileText().startsWith("; ports of the charger room\n[ports]\n"));
+    EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+}
+
+TEST_F(SettingsTest, AWriteWaitsForTheLockOnlyWhileItsHolderRuns) {
+    writeFile("[download]\ndeviceAddress=10.0.0.1\n");
+    const QString lockName = Settings::filePath() + ".lock";
+    // A program that ended without freeing the lock leaves its file.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QLockFile left(lockName);
+        ::_exit(left.tryLock(0) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(lockName));
+    EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt);
+    EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+
+    // A lock held by a running program fails the write once the wait is over.
+    QLockFile held(lockName);
+    ASSERT_TRUE(held.tryLock(0));
+    const QByteArray text = fileText();
+    const auto failure = Settings().setDeviceAddress("10.9.9.9");
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains(Settings::filePath())) << failure->toStdString();
+    EXPECT_TRUE(failure->contains(lockName + " and did not free it within 5 seconds"))
+        << failure->toStdString();
+    EXPECT_TRUE(fileText() == text);
 }
 
 } // namespace

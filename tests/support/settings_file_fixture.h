@@ -42,6 +42,13 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
     }
 
+    // Every name in the settings' folder, hidden ones too: a temporary or a
+    // lock file left behind shows here.
+    static QStringList folderEntries() {
+        return QDir(folder()).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
     QTemporaryDir config;
 };
 

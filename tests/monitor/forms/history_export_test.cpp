@@ -2,6 +2,7 @@
 // workbook of 57 records read back by an independent reader.
 #include "monitor/forms/history_export.h"
 #include "monitor/link/history_record.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/without_root.h"
 
 #include <QDir>
@@ -291,6 +292,46 @@ TEST(HistoryExport, RefusedSaveNamesThePathAndLeavesNothing) {
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->contains(path)) << refused->toStdString();
     EXPECT_EQ(QDir(blocked.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a file"});
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+}
+
+// The library fails its writes to the workbook file, but not those to its own
+// temporary data: a sheet cut short there still makes a sound zip container.
+TEST(HistoryExport, ACutShortWorkbookNeverReplacesAnEarlierOne) {
+    HistoryGrid grid;
+    fillGrid(grid, 200);
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("whole.xlsx");
+    ASSERT_FALSE(writeHistoryWorkbook(grid, 200, whole));
+    const auto wholeSize = rlim_t(QFileInfo(whole).size());
+    ASSERT_TRUE(QFile::remove(whole));
+    const QString path = dir.filePath("KALV(1405).xlsx");
+    ASSERT_FALSE(writeHistoryWorkbook(grid, 2, path));
+    const QByteArray earlier = bytesOf(path);
+    const struct {
+        const char* what;
+        rlim_t limit;
+        const char* reason;
+    } cases[] = {
+        {"the workbook file cut short", 2048, "File too large"},
+        {"the sheet's temporary data cut short", wholeSize + 4096, "is cut short"},
+    };
+    for (const auto& c : cases) {
+        const auto run = test::underFileSizeLimit(
+            c.limit, [&] { return writeHistoryWorkbook(grid, 200, path); });
+        ASSERT_TRUE(run.ended) << c.what;
+        ASSERT_TRUE(run.failure) << c.what << ": the workbook was taken as saved";
+        EXPECT_TRUE(run.failure->contains(path)) << run.failure->toStdString();
+        EXPECT_TRUE(run.failure->contains(c.reason)) << run.failure->toStdString();
+        EXPECT_TRUE(bytesOf(path) == earlier) << c.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{"KALV(1405).xlsx"})
+            << c.what;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // kalv-set-login run as a program: it changes only the two log-in lines of
 // the settings file and leaves the file to its owner, says why a write failed
-// and ends non-zero, and gives the terminal its echo back however it ends.
+// (a full disk too) and ends non-zero, reads a log-in the earlier build
+// stored, and gives the terminal its echo back however it ends.
 #include "monitor/forms/log_in_credentials.h"
 #include "platform/settings.h"
 #include "tests/support/settings_file_fixture.h"
@@ -16,8 +17,10 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,14 +39,22 @@ struct ToolRun {
 
 class SetLoginTest : public test::SettingsFileTest {
 protected:
-    // The tool with the ID and the password on a pipe, as nobody when asked.
-    static ToolRun runTool(bool withoutRootRights = false) {
+    // The tool with the ID and the password on a pipe, as nobody when asked,
+    // and with its files kept within fileSizeLimit bytes when given (a write
+    // past it fails as on a full disk).
+    static ToolRun runTool(bool withoutRootRights = false,
+                           std::optional<rlim_t> fileSizeLimit = std::nullopt) {
         QProcess tool;
-        if (withoutRootRights)
-            tool.setChildProcessModifier([] {
-                if (!test::dropRootRights())
+        tool.setChildProcessModifier([withoutRootRights, fileSizeLimit] {
+            if (withoutRootRights && !test::dropRootRights())
+                ::_exit(3);
+            if (fileSizeLimit) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     ::_exit(3);
-            });
+            }
+        });
         tool.start(QStringLiteral(KALV_SET_LOGIN_PROGRAM), {});
         tool.write("kalvm\n2730\n");
         tool.closeWriteChannel();
@@ -136,6 +147,29 @@ TEST_F(SetLoginTest, AFailedWriteSaysWhyNamesTheFileAndEndsNonZero) {
         QFile::remove(Settings::filePath());
         QDir(Settings::filePath()).removeRecursively();
     }
+}
+
+TEST_F(SetLoginTest, AWriteThatTheFileSystemCutsShortStoresNothing) {
+    const QByteArray before =
+        "; mine\n[login]\nid=old\npasswordHash=old\n;" + QByteArray(4800, 'n') + "\n";
+    writeFile(before);
+    const ToolRun run = runTool(false, 512);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains("nothing was stored")) << qPrintable(run.errors);
+    EXPECT_TRUE(run.errors.contains(Settings::filePath())) << qPrintable(run.errors);
+    EXPECT_TRUE(run.errors.contains("File too large")) << qPrintable(run.errors);
+    EXPECT_FALSE(run.errors.contains("Log-in stored")) << qPrintable(run.errors);
+    EXPECT_TRUE(fileText() == before);
+    EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+}
+
+TEST_F(SetLoginTest, ALogInStoredInQuotesByTheEarlierBuildMatches) {
+    // The earlier build quoted every value that holds '=', as a salt's text does.
+    const QByteArray hash = hashPassword("2730", "sixteen bytes!!!", 1000);
+    ASSERT_TRUE(hash.contains("==")) << hash.constData();
+    writeFile("[login]\nid=kalvm\npasswordHash=\"" + hash + "\"\n");
+    EXPECT_TRUE(credentialsMatch(storedLogInCredentials(), "kalvm", "2730"));
+    EXPECT_FALSE(credentialsMatch(storedLogInCredentials(), "kalvm", "2731"));
 }
 
 // The tool on a pseudo-terminal of its own, as at a console.

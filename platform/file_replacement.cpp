@@ -1,0 +1,176 @@
+#include "platform/file_replacement.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kalv {
+
+namespace {
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file that path names: its symbolic links followed, also when the last
+// one dangles, so that the link stays and its target is replaced.
+QByteArray followedLinks(const QString& path) {
+    QFileInfo file(path);
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return QFile::encodeName(file.isSymLink() ? path : file.absoluteFilePath());
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// A name beside target that no file has yet: ".<name>-<random>.part".
+QByteArray temporaryNameBeside(const QByteArray& target) {
+    const qsizetype slash = target.lastIndexOf('/');
+    return target.left(slash + 1) + '.' + target.mid(slash + 1) + '-' +
+           QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
+}
+
+// A failed sync of the folder only puts the rename at risk on a crash; the
+// file is the new one either way, so it is not a failure of the replacement.
+void syncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+FileReplacement::FileReplacement(const QString& path) : target_(followedLinks(path)) {}
+
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!temporary_.isEmpty())
+        ::unlink(temporary_.constData());
+}
+
+FileReplacement::Failure FileReplacement::open() {
+    constexpr int kTries = 100;
+    for (int i = 0; i < kTries; ++i) {
+        const QByteArray name = temporaryNameBeside(target_);
+        // Made with the mode of a new file, which is noted, then closed to
+        // others before anything is written into it.
+        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno == EEXIST)
+            continue;
+        if (fd_ < 0)
+            return systemReason(errno);
+        temporary_ = name;
+        struct stat made {};
+        if (::fstat(fd_, &made) != 0)
+            return systemReason(errno);
+        newFileMode_ = made.st_mode & 07777;
+        if (::fchmod(fd_, 0600) != 0)
+            return systemReason(errno);
+        return std::nullopt;
+    }
+    return systemReason(EEXIST);
+}
+
+FileReplacement::Failure FileReplacement::write(QByteArrayView bytes) {
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return systemReason(errno);
+        if (n == 0)
+            return systemReason(ENOSPC);
+        data += n;
+        left -= n;
+        written_ += n;
+    }
+    return std::nullopt;
+}
+
+FileReplacement::Failure FileReplacement::checkWhole(const WholeCheck& whole) const {
+    struct stat onDisk {};
+    if (::fstat(fd_, &onDisk) != 0)
+        return systemReason(errno);
+    if (!whole) {
+        if (onDisk.st_size == written_)
+            return std::nullopt;
+        return QStringLiteral("the file system kept %1 of its %2 bytes")
+            .arg(qint64(onDisk.st_size))
+            .arg(written_);
+    }
+    QByteArray content(qsizetype(onDisk.st_size), '\0');
+    qsizetype got = 0;
+    while (got < content.size()) {
+        const ssize_t n = ::pread(fd_, content.data() + got, size_t(content.size() - got), got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return systemReason(errno);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    content.truncate(got);
+    return whole(content);
+}
+
+FileReplacement::Failure FileReplacement::giveOwnerAndMode(std::optional<mode_t> mode) const {
+    struct stat old {};
+    const bool replacing = ::stat(target_.constData(), &old) == 0;
+    struct stat made {};
+    if (::fstat(fd_, &made) != 0)
+        return systemReason(errno);
+    if (replacing && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+        ::fchown(fd_, old.st_uid, old.st_gid) != 0)
+        return QStringLiteral("its owner and group (%1:%2) cannot be kept (%3)")
+            .arg(old.st_uid)
+            .arg(old.st_gid)
+            .arg(systemReason(errno));
+    // After the owner: a change of owner clears the set-ID bits.
+    const mode_t wanted = mode ? *mode : replacing ? (old.st_mode & 07777) : newFileMode_;
+    if (::fchmod(fd_, wanted) != 0)
+        return systemReason(errno);
+    return std::nullopt;
+}
+
+FileReplacement::Failure FileReplacement::closeFile() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        return systemReason(errno);
+    return std::nullopt;
+}
+
+FileReplacement::Failure FileReplacement::commit(std::optional<mode_t> mode,
+                                                 const WholeCheck& whole) {
+    if (fd_ < 0)
+        return systemReason(EBADF);
+    if (auto failure = checkWhole(whole))
+        return failure;
+    if (auto failure = giveOwnerAndMode(mode))
+        return failure;
+    if (::fsync(fd_) != 0)
+        return systemReason(errno);
+    if (auto failure = closeFile())
+        return failure;
+    if (::rename(temporary_.constData(), target_.constData()) != 0)
+        return systemReason(errno);
+    temporary_.clear();
+    syncFolder(folderOf(target_));
+    return std::nullopt;
+}
+
+} // namespace kalv

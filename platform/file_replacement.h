@@ -1,0 +1,60 @@
+#pragma once
+// Replacing a file whole, so that it is either the old file or the complete
+// new one. The new content goes into a temporary file in the file's folder
+// (created exclusively, readable by its owner only while it is written),
+// which is checked to be whole, given the old file's owner, group and mode,
+// synced and renamed over the file; the folder is then synced. A symbolic
+// link is followed to the file it names, which is the one replaced. Until
+// commit() has renamed it, the temporary file is removed when the object
+// goes, so a failure leaves nothing behind and the old file as it was.
+//
+// Failures are the reason alone (the system's text, e.g. "No space left on
+// device"); the caller names the file.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <sys/types.h>
+
+namespace kalv {
+
+class FileReplacement {
+public:
+    using Failure = std::optional<QString>;
+    // Why the bytes of the written temporary file are not a whole file.
+    using WholeCheck = std::function<Failure(const QByteArray& written)>;
+
+    explicit FileReplacement(const QString& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Creates the temporary file.
+    Failure open();
+    // Its name, for a writer that opens the file by its name (it then writes
+    // into the same file, which stays open here).
+    const QByteArray& temporaryName() const { return temporary_; }
+    // Appends bytes to the temporary file; a short write is a failure.
+    Failure write(QByteArrayView bytes);
+
+    // Puts the temporary file in place. Without whole, it must hold exactly
+    // what write() gave it; with it, whole judges what it holds. mode is the
+    // file's mode; without it a replaced file keeps its own and a new one gets
+    // the mode of a new file under the umask. A replaced file's owner and
+    // group that cannot be kept fail the replacement.
+    Failure commit(std::optional<mode_t> mode = std::nullopt, const WholeCheck& whole = {});
+
+private:
+    Failure checkWhole(const WholeCheck& whole) const;
+    Failure giveOwnerAndMode(std::optional<mode_t> mode) const;
+    Failure closeFile();
+
+    QByteArray target_;
+    QByteArray temporary_;
+    int fd_ = -1;
+    qint64 written_ = 0;
+    mode_t newFileMode_ = 0600;
+};
+
+} // namespace kalv
