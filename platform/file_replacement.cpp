@@ -50,7 +50,10 @@ void syncFolder(const QByteArray& folder) {
 
 } // namespace
 
-FileReplacement::FileReplacement(const QString& path) : target_(followedLinks(path)) {}
+FileReplacement::FileReplacement(const QString& path, Ownership ownership)
+    : ownership_(ownership), target_(ownership == Ownership::KeepsOwner
+                                         ? followedLinks(path)
+                                         : QFile::encodeName(QFileInfo(path).absoluteFilePath())) {}
 
 FileReplacement::~FileReplacement() {
     if (fd_ >= 0)
@@ -133,7 +136,8 @@ FileReplacement::Failure FileReplacement::giveOwnerAndMode(std::optional<mode_t>
     struct stat made {};
     if (::fstat(fd_, &made) != 0)
         return systemReason(errno);
-    if (replacing && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+    if (replacing && ownership_ == Ownership::KeepsOwner &&
+        (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
         ::fchown(fd_, old.st_uid, old.st_gid) != 0)
         return QStringLiteral("its owner and group (%1:%2) cannot be kept (%3)")
             .arg(old.st_uid)

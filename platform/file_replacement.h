@@ -2,9 +2,11 @@
 // Replacing a file whole, so that it is either the old file or the complete
 // new one. The new content goes into a temporary file in the file's folder
 // (created exclusively, readable by its owner only while it is written),
-// which is checked to be whole, given the old file's owner, group and mode,
-// synced and renamed over the file; the folder is then synced. A symbolic
-// link is followed to the file it names, which is the one replaced. Until
+// which is checked to be whole, given the old file's mode (and by the rule
+// KeepsOwner its owner and group), synced and renamed over the file; the
+// folder is then synced. By that rule a symbolic link is also followed to the
+// file it names, which is the one replaced; otherwise the link itself is
+// replaced and the new file belongs to its writer. Until
 // commit() has renamed it, the temporary file is removed when the object
 // goes, so a failure leaves nothing behind and the old file as it was.
 //
@@ -25,7 +27,11 @@ public:
     // Why the bytes of the written temporary file are not a whole file.
     using WholeCheck = std::function<Failure(const QByteArray& written)>;
 
-    explicit FileReplacement(const QString& path);
+    // KeepsOwner: a settings file, which stays its owner's also when root
+    // writes it. OfItsWriter: an export, which its writer owns.
+    enum class Ownership { KeepsOwner, OfItsWriter };
+
+    explicit FileReplacement(const QString& path, Ownership ownership = Ownership::KeepsOwner);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -41,8 +47,8 @@ public:
     // Puts the temporary file in place. Without whole, it must hold exactly
     // what write() gave it; with it, whole judges what it holds. mode is the
     // file's mode; without it a replaced file keeps its own and a new one gets
-    // the mode of a new file under the umask. A replaced file's owner and
-    // group that cannot be kept fail the replacement.
+    // the mode of a new file under the umask. With KeepsOwner, a replaced
+    // file's owner and group that cannot be kept fail the replacement.
     Failure commit(std::optional<mode_t> mode = std::nullopt, const WholeCheck& whole = {});
 
 private:
@@ -50,6 +56,7 @@ private:
     Failure giveOwnerAndMode(std::optional<mode_t> mode) const;
     Failure closeFile();
 
+    Ownership ownership_;
     QByteArray target_;
     QByteArray temporary_;
     int fd_ = -1;

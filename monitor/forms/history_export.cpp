@@ -243,7 +243,7 @@ std::vector<std::optional<double>> fittedColumnWidths(const HistoryGrid& grid, i
 
 std::optional<QString> writeHistoryWorkbook(const HistoryGrid& grid, int HistoryIndex,
                                             const QString& path) {
-    FileReplacement part(path);
+    FileReplacement part(path, FileReplacement::Ownership::OfItsWriter);
     if (const auto failure = part.open())
         return failedAt(path, *failure);
     if (auto failure = writeWorkbookAs(part.temporaryName(), path, grid, HistoryIndex))
