@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,6 +50,10 @@ void syncFolder(const QByteArray& folder) {
 }
 
 } // namespace
+
+void failWritesPastTheFileSizeLimit() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 FileReplacement::FileReplacement(const QString& path, Ownership ownership)
     : ownership_(ownership), target_(ownership == Ownership::KeepsOwner

@@ -21,6 +21,11 @@
 
 namespace kalv {
 
+// Makes a write past the process's file size limit fail ("File too large"),
+// so that a replacement reports it, instead of the signal SIGXFSZ ending the
+// program with its temporary file left behind. Called at a program's start.
+void failWritesPastTheFileSizeLimit();
+
 class FileReplacement {
 public:
     using Failure = std::optional<QString>;

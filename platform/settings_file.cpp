@@ -30,6 +30,28 @@ QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Why the lock file cannot be made, as the system says it: QLockFile reports
+// only a kind of error, so making it is tried once more here, which the lock
+// file's own making does the same way (created exclusively, its owner's
+// process number written).
+QString whyNoLockFile(const QString& lockName) {
+    const QByteArray name = QFile::encodeName(lockName);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return systemReason(errno);
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    const bool written = ::write(fd, pid.constData(), size_t(pid.size())) == pid.size();
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    const int closeError = errno;
+    ::unlink(name.constData());
+    if (!written)
+        return systemReason(writeError ? writeError : ENOSPC);
+    if (!closed)
+        return systemReason(closeError);
+    return QStringLiteral("the lock could not be had");
+}
+
 } // namespace
 
 SettingsFileText readSettingsFile(const QString& path) {
@@ -87,13 +109,9 @@ void SettingsFileLock::fail(const QString& path) {
                                     .arg(lockName)
                                     .arg(kWaitMs / 1000));
         break;
-    case QLockFile::PermissionError:
-        failure_ = notWritten(path, QStringLiteral("its lock file %1 cannot be made: %2")
-                                        .arg(lockName, systemReason(EACCES)));
-        break;
     default:
-        failure_ =
-            notWritten(path, QStringLiteral("its lock file %1 cannot be made").arg(lockName));
+        failure_ = notWritten(path, QStringLiteral("its lock file %1 cannot be made: %2")
+                                        .arg(lockName, whyNoLockFile(lockName)));
         break;
     }
 }

@@ -2,6 +2,7 @@
 #include "download/dialog/download_app.h"
 
 #include "platform/display.h"
+#include "platform/file_replacement.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     QApplication app(argc, argv);
+    kalv::failWritesPastTheFileSizeLimit();
     kalv::download::theApp.InitInstance();
     return kalv::download::theApp.exitCode();
 }

@@ -2,6 +2,7 @@
 #include "monitor/main/main_form.h"
 #include "platform/date_routines.h"
 #include "platform/display.h"
+#include "platform/file_replacement.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     QApplication app(argc, argv);
+    kalv::failWritesPastTheFileSizeLimit();
     kalv::SystemClock clock;
     // The session outlives the main form and the dialogs, which hold it.
     kalv::monitor::MonitorSession session(clock);

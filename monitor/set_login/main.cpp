@@ -5,6 +5,7 @@
 // readable by its owner only; when it cannot be written, the tool says why
 // and ends with status 1.
 #include "monitor/forms/log_in_credentials.h"
+#include "platform/file_replacement.h"
 #include "platform/settings.h"
 
 #include <QCoreApplication>
@@ -107,6 +108,7 @@ QByteArray newSalt() {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    kalv::failWritesPastTheFileSizeLimit();
     if (argc > 1) {
         std::cerr << "usage: kalv-set-login (asks for the log-in ID and password)\n";
         return 2;

@@ -327,16 +327,18 @@ TEST_F(SettingsTest, AWriteThatTheFileSystemCutsShortFailsAndLeavesTheFileAsItWa
     const struct {
         const char* what;
         QByteArray before;
+        rlim_t limit;
     } cases[] = {
-        {"a 4.8 KB file", "; mine\n[history]\nexportFolder=/x\n;" + QByteArray(4800, 'n') + "\n"},
+        {"a 4.8 KB file", "; mine\n[history]\nexportFolder=/x\n;" + QByteArray(4800, 'n') + "\n",
+         512},
         {"a file that the new key takes past the limit",
-         "[history]\nexportFolder=/x\n;" + QByteArray(480, 'n') + "\n"},
+         "[history]\nexportFolder=/x\n;" + QByteArray(480, 'n') + "\n", 512},
+        {"no room even for the lock file", "[history]\nexportFolder=/x\n", 1},
     };
-    constexpr rlim_t kLimit = 512;
     for (const auto& c : cases) {
         writeFile(c.before);
         const auto run = test::underFileSizeLimit(
-            kLimit, [] { return Settings().setHistoryViewer("/usr/bin/less --wait"); });
+            c.limit, [] { return Settings().setHistoryViewer("/usr/bin/less --wait"); });
         ASSERT_TRUE(run.ended) << c.what;
         ASSERT_TRUE(run.failure) << c.what << ": the write was taken as stored";
         EXPECT_TRUE(run.failure->contains(Settings::filePath())) << run.failure->toStdString();

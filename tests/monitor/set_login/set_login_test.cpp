@@ -49,7 +49,8 @@ protected:
             if (withoutRootRights && !test::dropRootRights())
                 ::_exit(3);
             if (fileSizeLimit) {
-                ::signal(SIGXFSZ, SIG_IGN);
+                // The tool itself must turn the limit's signal into a failed write.
+                ::signal(SIGXFSZ, SIG_DFL);
                 const rlimit limit{*fileSizeLimit, *fileSizeLimit};
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     ::_exit(3);
