@@ -14,10 +14,6 @@ namespace kalv {
 
 namespace {
 
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The file that path names: its symbolic links followed, also when the last
 // one dangles, so that the link stays and its target is replaced.
 QByteArray followedLinks(const QString& path) {
@@ -50,6 +46,10 @@ void syncFolder(const QByteArray& folder) {
 }
 
 } // namespace
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 void failWritesPastTheFileSizeLimit() {
     ::signal(SIGXFSZ, SIG_IGN);

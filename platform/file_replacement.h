@@ -26,6 +26,9 @@ namespace kalv {
 // program with its temporary file left behind. Called at a program's start.
 void failWritesPastTheFileSizeLimit();
 
+// The system's text for an error number (errno), e.g. "No space left on device".
+QString systemReason(int error);
+
 class FileReplacement {
 public:
     using Failure = std::optional<QString>;

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QThread>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -24,10 +23,6 @@ QString inFile(const QString& path, const QString& reason) {
 
 QString notWritten(const QString& path, const QString& reason) {
     return inFile(path, QStringLiteral("cannot be written (%1)").arg(reason));
-}
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Why the lock file cannot be made, as the system says it: QLockFile reports
@@ -100,7 +95,7 @@ SettingsFileLock::SettingsFileLock(const QString& path) : lock_(path + QStringLi
 }
 
 void SettingsFileLock::fail(const QString& path) {
-    const QString lockName = path + QStringLiteral(".lock");
+    const QString lockName = lock_.fileName();
     switch (lock_.error()) {
     case QLockFile::LockFailedError:
         failure_ = inFile(path, QStringLiteral("cannot be written: another program holds its "

@@ -13,6 +13,7 @@ namespace kalv::download {
 namespace {
 
 constexpr std::size_t kBufferSize = 2048;
+
 class Session {
 public:
     Session(const DeviceLink& link, SessionProtocol& protocol, SessionControl& control,

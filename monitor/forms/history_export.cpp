@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <xlsxwriter.h>
 
@@ -149,8 +148,7 @@ QString libraryFailure(lxw_error e, int systemError) {
                                e == LXW_ERROR_CREATING_TMPFILE || e == LXW_ERROR_ZIP_FILE_OPERATION;
     if (!fileOperation || systemError == 0)
         return reason;
-    return QStringLiteral("%1 (%2)").arg(reason,
-                                         QString::fromLocal8Bit(std::strerror(systemError)));
+    return QStringLiteral("%1 (%2)").arg(reason, systemReason(systemError));
 }
 
 // Writes the workbook of path into the file of the given name; the

@@ -26,6 +26,8 @@ namespace {
 using SettingsTest = test::SettingsFileTest;
 using test::kEverybodyReads;
 using test::kModeBits;
+using test::kNobody;
+using test::kNogroup;
 using test::kOwnerOnly;
 
 TEST_F(SettingsTest, TheFileKeepsItsNameUnderTheConfigFolder) {
@@ -209,8 +211,9 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
              QFile::setPermissions(folder(), everybody);
              // Root's checks run as nobody, whose file it then is.
              if (::geteuid() == 0) {
-                 ASSERT_EQ(
-                     ::chown(QFile::encodeName(Settings::filePath()).constData(), 65534, 65534), 0);
+                 ASSERT_EQ(::chown(QFile::encodeName(Settings::filePath()).constData(), kNobody,
+                                   kNogroup),
+                           0);
              }
          },
          true, "cannot be written (Permission denied)"},
@@ -347,9 +350,6 @@ TEST_F(SettingsTest, AWriteThatTheFileSystemCutsShortFailsAndLeavesTheFileAsItWa
         EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"}) << c.what;
     }
 }
-
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
 
 struct stat statOf(const QString& path) {
     struct stat st {};

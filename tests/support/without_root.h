@@ -9,14 +9,16 @@
 
 namespace kalv::test {
 
+// The user nobody and the group nogroup (Debian's ids).
+inline constexpr uid_t kNobody = 65534;
+inline constexpr gid_t kNogroup = 65534;
+
 // In a process that is root: becomes nobody for good. False when the rights
 // could not be dropped; true at once when the process is not root.
 inline bool dropRootRights() {
-    const gid_t nobodyGroup = 65534;
-    const uid_t nobody = 65534;
     if (::geteuid() != 0)
         return true;
-    return ::setgroups(0, nullptr) == 0 && ::setgid(nobodyGroup) == 0 && ::setuid(nobody) == 0 &&
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNogroup) == 0 && ::setuid(kNobody) == 0 &&
            ::setuid(0) != 0;
 }
 
