@@ -1,10 +1,14 @@
 #include "platform/file_replacement.h"
 
+#include "platform/owner_of_new_files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,18 +18,54 @@ namespace kalv {
 
 namespace {
 
-// The file that path names: its symbolic links followed, also when the last
-// one dangles, so that the link stays and its target is replaced.
-QByteArray followedLinks(const QString& path) {
-    QFileInfo file(path);
-    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
-        file.setFile(file.symLinkTarget());
-    return QFile::encodeName(file.isSymLink() ? path : file.absoluteFilePath());
-}
-
 QByteArray folderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The folder with its own links resolved; as written when it does not exist.
+QByteArray realFolder(const QByteArray& folder) {
+    char* real = ::realpath(folder.constData(), nullptr);
+    if (!real)
+        return folder;
+    const QByteArray resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+// The text of the symbolic link at path; nullopt when path is no link.
+std::optional<QByteArray> linkText(const QByteArray& path) {
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return std::nullopt;
+    QByteArray text(qsizetype(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
+    const ssize_t n = ::readlink(path.constData(), text.data(), size_t(text.size()));
+    if (n < 0)
+        return std::nullopt;
+    text.truncate(n);
+    return text;
+}
+
+// The file that path names, found as the system finds it: a link's text is
+// read from the link's folder with that folder's own links resolved, so that
+// "../" climbs from where the folder really is. The links are followed also
+// when the last one dangles, so that the link stays and its target is made.
+QByteArray followedLinks(const QString& path) {
+    constexpr int kMostLinks = 40; // the system's own bound
+    QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    for (int depth = 0; depth <= kMostLinks; ++depth) {
+        const QByteArray folder = realFolder(folderOf(file));
+        file = (folder == "/" ? QByteArray() : folder) + '/' + nameOf(file);
+        const auto text = linkText(file);
+        if (!text)
+            break;
+        file = text->startsWith('/') ? *text : folder + '/' + *text;
+    }
+    return file;
 }
 
 // A name beside target that no file has yet: ".<name>-<random>.part".
@@ -49,6 +89,18 @@ void syncFolder(const QByteArray& folder) {
 
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("no regular file");
 }
 
 void failWritesPastTheFileSizeLimit() {
@@ -141,13 +193,22 @@ FileReplacement::Failure FileReplacement::giveOwnerAndMode(std::optional<mode_t>
     struct stat made {};
     if (::fstat(fd_, &made) != 0)
         return systemReason(errno);
-    if (replacing && ownership_ == Ownership::KeepsOwner &&
-        (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
-        ::fchown(fd_, old.st_uid, old.st_gid) != 0)
-        return QStringLiteral("its owner and group (%1:%2) cannot be kept (%3)")
-            .arg(old.st_uid)
-            .arg(old.st_gid)
-            .arg(systemReason(errno));
+    if (ownership_ == Ownership::KeepsOwner) {
+        // A device or a pipe in the file's place (also behind a link) stays.
+        if (replacing && !S_ISREG(old.st_mode))
+            return QStringLiteral("it is %1, not a file").arg(kindOfFile(old.st_mode));
+        if (replacing && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+            ::fchown(fd_, old.st_uid, old.st_gid) != 0)
+            return QStringLiteral("its owner and group (%1:%2) cannot be kept (%3)")
+                .arg(old.st_uid)
+                .arg(old.st_gid)
+                .arg(systemReason(errno));
+        if (!replacing) {
+            if (auto failure = giveOwnerOf(fd_, folderOf(target_)))
+                return QStringLiteral("it cannot be given its folder's owner and group (%1)")
+                    .arg(*failure);
+        }
+    }
     // After the owner: a change of owner clears the set-ID bits.
     const mode_t wanted = mode ? *mode : replacing ? (old.st_mode & 07777) : newFileMode_;
     if (::fchmod(fd_, wanted) != 0)

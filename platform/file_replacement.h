@@ -4,9 +4,11 @@
 // (created exclusively, readable by its owner only while it is written),
 // which is checked to be whole, given the old file's mode (and by the rule
 // KeepsOwner its owner and group), synced and renamed over the file; the
-// folder is then synced. By that rule a symbolic link is also followed to the
-// file it names, which is the one replaced; otherwise the link itself is
-// replaced and the new file belongs to its writer. Until
+// folder is then synced. By that rule a symbolic link is also followed, as the
+// system follows it, to the file it names, which is the one replaced; a new
+// file made by root gets its folder's owner and group; and anything but a
+// regular file in the file's place is refused, never replaced. Otherwise the
+// link itself is replaced and the new file belongs to its writer. Until
 // commit() has renamed it, the temporary file is removed when the object
 // goes, so a failure leaves nothing behind and the old file as it was.
 //
@@ -28,6 +30,10 @@ void failWritesPastTheFileSizeLimit();
 
 // The system's text for an error number (errno), e.g. "No space left on device".
 QString systemReason(int error);
+
+// What a file that is no regular file is, from its mode: "a folder", "a named
+// pipe", "a device", "a socket".
+QString kindOfFile(mode_t mode);
 
 class FileReplacement {
 public:

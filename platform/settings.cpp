@@ -81,8 +81,13 @@ Settings::WriteFailure Settings::write(std::initializer_list<Assignment> assignm
                               "line")
             .arg(path)
             .arg(*line);
-    for (const Assignment& a : assignments)
+    for (const Assignment& a : assignments) {
         edited.setValue(a.section, a.key, a.value);
+        if (edited.firstLineNotTakenWhole())
+            return QStringLiteral("%1: the value of %2/%3 is too long: its line would be 1 MiB "
+                                  "long or longer, and would not read back")
+                .arg(path, QString::fromUtf8(a.section), QString::fromUtf8(a.key));
+    }
     if (auto failure = replaceSettingsFile(path, edited.text(), access == Access::OwnerOnly))
         return failure;
     ini_ = edited;

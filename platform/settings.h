@@ -13,14 +13,15 @@
 //   history/viewer          program that shows a text file (Open File of the history form)
 //
 // The file is read once, when the object is made; a file that exists but
-// cannot be read is reported once on standard error, and the defaults hold.
+// cannot be read, or is no regular file (a pipe, a device), is reported once
+// on standard error, and the defaults hold.
 // A setter changes only the lines of its keys: holding the file's lock, it
 // reads the file again, writes a temporary file beside it and renames that
 // over it, keeping the file's owner, group and mode. It returns why it
 // failed, naming the file, and then leaves the file as it was; nothing when
 // the value was stored. Any value can be stored but one with a line break
-// or a NUL byte; a file with a line that the reader cannot take whole is
-// not written.
+// or a NUL byte, or one whose line the reader could not take whole; a file
+// with a line that the reader cannot take whole is not written.
 #include "platform/settings_ini.h"
 
 #include <QByteArray>

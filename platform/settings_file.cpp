@@ -1,6 +1,7 @@
 #include "platform/settings_file.h"
 
 #include "platform/file_replacement.h"
+#include "platform/owner_of_new_files.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -8,10 +9,10 @@
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace kalv {
 
@@ -47,35 +48,125 @@ QString whyNoLockFile(const QString& lockName) {
     return QStringLiteral("the lock could not be had");
 }
 
+// A lock file that no program holds (its holder keeps it locked with the
+// system while it runs) was left by one that ended. When it stays all the
+// same, the reason it cannot be taken over: it cannot be opened for writing,
+// which the takeover needs. nullopt when a program holds it.
+std::optional<QString> whyAnEndedProgramsLockStays(const QString& lockName) {
+    const QByteArray name = QFile::encodeName(lockName);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    if (held)
+        return std::nullopt;
+    const int writable = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (writable >= 0) {
+        ::close(writable);
+        return QStringLiteral("it did not go when it was taken over");
+    }
+    return systemReason(errno);
+}
+
+QString notRead(const QString& path, const QString& reason) {
+    return inFile(path, QStringLiteral("cannot be read (%1)").arg(reason));
+}
+
+QString noRegularFile(const QString& path, mode_t mode) {
+    return inFile(path, QStringLiteral("is %1, not a file").arg(kindOfFile(mode)));
+}
+
+// Reads what the open file holds to its end.
+std::optional<QString> readAll(int fd, QByteArray& text) {
+    char piece[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return systemReason(errno);
+        if (n == 0)
+            return std::nullopt;
+        text.append(piece, n);
+    }
+}
+
 } // namespace
 
+// Only a regular file is opened: a device is never opened, and a pipe put in
+// its place after the check is opened without waiting for a writer and then
+// refused.
 SettingsFileText readSettingsFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    if (::stat(name.constData(), &info) != 0) {
         // Nothing there: no file, or a plain file in the place of a folder.
         if (errno == ENOENT || errno == ENOTDIR)
             return {};
-        return {{}, inFile(path, QStringLiteral("cannot be read (%1)").arg(systemReason(errno)))};
+        return {{}, notRead(path, systemReason(errno))};
     }
-    if (S_ISDIR(info.st_mode))
-        return {{}, inFile(path, QStringLiteral("is a folder, not a file"))};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, inFile(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()))};
-    QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, inFile(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()))};
-    return {text, std::nullopt};
+    if (!S_ISREG(info.st_mode))
+        return {{}, noRegularFile(path, info.st_mode)};
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {{}, notRead(path, systemReason(errno))};
+    SettingsFileText file;
+    if (::fstat(fd, &info) != 0)
+        file.failure = notRead(path, systemReason(errno));
+    else if (!S_ISREG(info.st_mode))
+        file.failure = noRegularFile(path, info.st_mode);
+    else if (const auto failure = readAll(fd, file.text))
+        file.failure = notRead(path, *failure);
+    ::close(fd);
+    if (file.failure)
+        file.text.clear();
+    return file;
 }
 
+namespace {
+
+QByteArray parentOf(const QByteArray& folder) {
+    const qsizetype slash = folder.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : folder.left(slash);
+}
+
+// Makes the folder, whose parent exists; a writer run as root gives it the
+// parent's owner and group.
+std::optional<QString> makeFolder(const QByteArray& folder) {
+    if (::mkdir(folder.constData(), 0777) != 0)
+        return errno == EEXIST ? std::nullopt : std::optional(systemReason(errno));
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return systemReason(errno);
+    auto failure = giveOwnerOf(fd, parentOf(folder));
+    ::close(fd);
+    return failure;
+}
+
+} // namespace
+
 std::optional<QString> makeSettingsFolder(const QString& path) {
-    const std::filesystem::path folder(
-        QFile::encodeName(QFileInfo(path).absolutePath()).toStdString());
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        return inFile(path, QStringLiteral("its folder cannot be made (%1)")
-                                .arg(QString::fromLocal8Bit(error.message())));
+    const auto cannot = [&](const QString& reason) {
+        return inFile(path, QStringLiteral("its folder cannot be made (%1)").arg(reason));
+    };
+    // The missing folders, from the deepest up to the first one that exists.
+    std::vector<QByteArray> missing;
+    for (QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());;
+         folder = parentOf(folder)) {
+        struct stat info {};
+        if (::stat(folder.constData(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return cannot(systemReason(ENOTDIR));
+            break;
+        }
+        if (errno != ENOENT || folder == "/")
+            return cannot(systemReason(errno));
+        missing.push_back(folder);
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder)
+        if (const auto failure = makeFolder(*folder))
+            return cannot(*failure);
     return std::nullopt;
 }
 
@@ -92,17 +183,47 @@ SettingsFileLock::SettingsFileLock(const QString& path) : lock_(path + QStringLi
         }
         QThread::msleep(kPauseMs);
     }
+    giveToTheOwnerOf(path);
+}
+
+// A lock file made by root belongs to the settings file's owner (or its
+// folder's, before there is a file), so that the user takes over the lock
+// that a root writer left when it ended. Only the lock file made here is
+// given away: a regular file of root's with one name.
+void SettingsFileLock::giveToTheOwnerOf(const QString& path) {
+    if (::geteuid() != 0)
+        return;
+    const QByteArray lockName = QFile::encodeName(lock_.fileName());
+    const int fd = ::open(lockName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && S_ISREG(made.st_mode) && made.st_nlink == 1 &&
+        made.st_uid == ::geteuid()) {
+        const QByteArray file = QFile::encodeName(path);
+        const bool fileExists = ::access(file.constData(), F_OK) == 0;
+        // A lock that keeps root's owner only risks a stale lock; the write goes on.
+        (void)giveOwnerOf(fd,
+                          fileExists ? file : QFile::encodeName(QFileInfo(path).absolutePath()));
+    }
+    ::close(fd);
 }
 
 void SettingsFileLock::fail(const QString& path) {
     const QString lockName = lock_.fileName();
     switch (lock_.error()) {
     case QLockFile::LockFailedError:
-        failure_ = inFile(path, QStringLiteral("cannot be written: another program holds its "
-                                               "lock file %1 and did not free it within %2 "
-                                               "seconds")
-                                    .arg(lockName)
-                                    .arg(kWaitMs / 1000));
+        if (const auto reason = whyAnEndedProgramsLockStays(lockName))
+            failure_ = inFile(path, QStringLiteral("cannot be written: its lock file %1 was left "
+                                                   "by a program that ended and cannot be taken "
+                                                   "over (%2); remove %1")
+                                        .arg(lockName, *reason));
+        else
+            failure_ = inFile(path, QStringLiteral("cannot be written: another program holds its "
+                                                   "lock file %1 and did not free it within %2 "
+                                                   "seconds")
+                                        .arg(lockName)
+                                        .arg(kWaitMs / 1000));
         break;
     default:
         failure_ = notWritten(path, QStringLiteral("its lock file %1 cannot be made: %2")

@@ -10,21 +10,25 @@
 namespace kalv {
 
 // The file's bytes, empty when it does not exist; failure says why a file
-// that exists could not be read (it is a folder, or not readable).
+// that exists could not be read (it is not readable, or no regular file: a
+// folder, a pipe, a device).
 struct SettingsFileText {
     QByteArray text;
     std::optional<QString> failure;
 };
 SettingsFileText readSettingsFile(const QString& path);
 
-// Makes the folder of the file when it is missing.
+// Makes the folder of the file, and those above it, when they are missing;
+// a writer run as root gives each the owner and group of the one it is in.
 std::optional<QString> makeSettingsFolder(const QString& path);
 
 // Writers take turns through the lock file "<file>.lock" beside the file, as
 // Qt's own settings did: one that another program holds is waited for up to
-// kWaitMs; one left by a program that ended, or older than Qt's stale-lock
-// time (30 s), is taken over. The lock is freed, and its file removed, when
-// the object goes.
+// kWaitMs, however old it is. One that no program holds any more is taken
+// over: at once when the process it names has ended, and after Qt's
+// stale-lock time (30 s) when that process number now belongs to another
+// program. A lock file that root makes belongs to the settings file's owner.
+// The lock is freed, and its file removed, when the object goes.
 class SettingsFileLock {
 public:
     static constexpr int kWaitMs = 5000;
@@ -35,6 +39,7 @@ public:
 
 private:
     void fail(const QString& path);
+    void giveToTheOwnerOf(const QString& path);
 
     QLockFile lock_;
     std::optional<QString> failure_;
