@@ -2,21 +2,28 @@
 // change only their own lines, the file's owner and mode, writers that take
 // turns, and failures that leave the file as it was.
 #include "platform/settings.h"
+#include "platform/settings_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/settings_file_fixture.h"
 #include "tests/support/without_root.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace kalv;
@@ -160,20 +167,104 @@ TEST_F(SettingsTest, AWriteKeepsTheModeAndTheLogInLeavesItToTheOwner) {
     EXPECT_EQ(QFile::permissions(Settings::filePath()) & kModeBits, kOwnerOnly);
 }
 
+QString linkTextOf(const QString& path) {
+    char text[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return n < 0 ? QStringLiteral("(no link)") : QFile::decodeName(QByteArray(text, n));
+}
+
 TEST_F(SettingsTest, AFileBehindASymbolicLinkIsReplacedAndTheLinkStays) {
-    const QString target = config.filePath("dotfiles/kalv.ini");
-    ASSERT_TRUE(QDir().mkpath(config.filePath("dotfiles")));
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[download]\ndeviceAddress=10.0.0.1\n");
-    file.close();
-    ASSERT_TRUE(QDir().mkpath(folder()));
-    ASSERT_TRUE(QFile::link(target, Settings::filePath()));
-    EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt);
-    EXPECT_EQ(QFileInfo(Settings::filePath()).symLinkTarget(), target);
-    EXPECT_EQ(fileText(), "[download]\ndeviceAddress=10.1.2.3\n");
-    EXPECT_EQ(QDir(config.filePath("dotfiles")).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"kalv.ini"});
+    // Where the link points, the folder and the text of the link.
+    const struct {
+        const char* what;
+        QString configHome;
+        QString target;
+        QString linkText;
+        QString wrongPlace; // where reading the link's text as a plain path leads
+    } cases[] = {
+        {"a link to a file in another folder",
+         config.path(),
+         config.filePath("dotfiles/kalv.ini"),
+         config.filePath("dotfiles/kalv.ini"),
+         {}},
+        // The config folder reached through a link: "../" climbs from the
+        // folder where the link really is.
+        {"a relative link in a linked config folder", config.filePath("a/b/config"),
+         config.filePath("real/x/y/z/shared/k.ini"), "../../../shared/k.ini",
+         config.filePath("a/shared")},
+    };
+    ASSERT_TRUE(QDir().mkpath(config.filePath("a/b")));
+    ASSERT_TRUE(QDir().mkpath(config.filePath("real/x/y/z/w/v/Halvern Tessora")));
+    ASSERT_TRUE(QFile::link(config.filePath("real/x/y/z/w/v"), config.filePath("a/b/config")));
+    for (const auto& c : cases) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(c.configHome));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.target).absolutePath()));
+        QFile file(c.target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[download]\ndeviceAddress=10.0.0.1\n");
+        file.close();
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        ASSERT_EQ(::symlink(QFile::encodeName(c.linkText).constData(),
+                            QFile::encodeName(Settings::filePath()).constData()),
+                  0);
+        ASSERT_EQ(Settings().deviceAddress({}), "10.0.0.1") << c.what;
+        EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt) << c.what;
+        EXPECT_EQ(linkTextOf(Settings::filePath()), c.linkText) << c.what;
+        EXPECT_EQ(fileText(), "[download]\ndeviceAddress=10.1.2.3\n") << c.what;
+        EXPECT_EQ(Settings().deviceAddress({}), "10.1.2.3") << c.what;
+        EXPECT_EQ(QDir(QFileInfo(c.target).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(c.target).fileName()})
+            << c.what;
+        if (!c.wrongPlace.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(c.wrongPlace)) << c.what;
+        }
+    }
+}
+
+// Far above any wait of a write (the lock's 5 seconds): only a hang reaches it.
+constexpr int kHangMs = 60000;
+
+// Runs check in a child process (as nobody when asked), which is killed if it
+// hangs. True when check held.
+bool holdsInChild(const std::function<bool()>& check, bool withoutRootRights) {
+    const test::ChildOutcome outcome = test::runInChild(
+        [&](int) {
+            if (withoutRootRights && !test::dropRootRights())
+                return 2;
+            return check() ? 0 : 1;
+        },
+        QDeadlineTimer(kHangMs));
+    EXPECT_FALSE(outcome.hung) << "the check did not end within " << kHangMs / 1000 << " s";
+    return outcome.endedWell;
+}
+
+// The kind of file at path (S_IFMT), as named and as followed; 0 where nothing is.
+std::pair<mode_t, mode_t> kindsAt(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat named {};
+    struct stat followed {};
+    const mode_t asNamed = ::lstat(name.constData(), &named) == 0 ? named.st_mode & S_IFMT : 0;
+    const mode_t asFollowed =
+        ::stat(name.constData(), &followed) == 0 ? followed.st_mode & S_IFMT : 0;
+    return {asNamed, asFollowed};
+}
+
+void makePipe(const QString& path) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+}
+
+// The settings file a link to a device, as a link to the null device switches
+// a program's settings off. Root makes a null device of its own, so that a
+// fault here cannot replace the system's.
+void linkToADevice(const QString& configFolder) {
+    QString device = QStringLiteral("/dev/null");
+    if (::geteuid() == 0) {
+        device = configFolder + QStringLiteral("/null");
+        ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Settings::filePath()).absolutePath()));
+    ASSERT_TRUE(QFile::link(device, Settings::filePath()));
 }
 
 // A folder of the settings that nobody may write into, with a file that nobody
@@ -231,25 +322,35 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
          "10.1.2.3\r"},
         {"a value with a NUL byte", [&] { writeFile(before); }, false, "NUL",
          QString::fromUtf8(QByteArray("10.1.2.3\0x", 10))},
+        {"a value too long to read back", [&] { writeFile(before); }, false, "too long",
+         QString(SettingsIni::kLongestLine - 14, u'x')},
+        {"the settings file is a named pipe", [] { makePipe(Settings::filePath()); }, false,
+         "is a named pipe, not a file"},
+        {"the settings file is a link to a device", [&] { linkToADevice(config.path()); }, false,
+         "is a device, not a file"},
     };
     for (const auto& c : cases) {
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         c.setUp();
         const QByteArray text = fileText();
         const auto mode = QFile::permissions(Settings::filePath());
+        const auto kinds = kindsAt(Settings::filePath());
         const auto failsAsExpected = [&] {
             const auto failure = Settings().setDeviceAddress(c.value);
-            return failure && failure->contains(Settings::filePath()) &&
-                   failure->contains(QString::fromLatin1(c.reason));
+            if (failure && failure->contains(Settings::filePath()) &&
+                failure->contains(QString::fromLatin1(c.reason)))
+                return true;
+            std::fprintf(stderr, "%s\n", failure ? qPrintable(*failure) : "stored");
+            return false;
         };
-        if (c.withoutRootRights)
-            EXPECT_TRUE(test::holdsWithoutRootRights(failsAsExpected)) << c.what;
-        else
-            EXPECT_TRUE(failsAsExpected()) << c.what;
-        EXPECT_EQ(fileText(), text) << c.what;
+        EXPECT_TRUE(holdsInChild(failsAsExpected, c.withoutRootRights)) << c.what;
+        EXPECT_TRUE(fileText() == text) << c.what;
         EXPECT_EQ(QFile::permissions(Settings::filePath()), mode) << c.what;
+        EXPECT_EQ(kindsAt(Settings::filePath()), kinds) << c.what;
+        EXPECT_FALSE(folderEntries().join(' ').contains(".part")) << c.what;
         QFile::setPermissions(folder(), QFileDevice::Permissions(0x7777));
         QFile::remove(Settings::filePath());
+        QFile::remove(config.filePath("null"));
         QDir(Settings::filePath()).removeRecursively();
     }
 }
@@ -401,12 +502,15 @@ TEST_F(SettingsTest, AnOwnerAndGroupThatCannotBeKeptRefuseTheWrite) {
 // What work writes on standard error, run in a child process (as nobody when
 // asked); the child must end well.
 QByteArray standardErrorOf(const std::function<bool()>& work, bool withoutRootRights) {
-    const test::ChildOutcome outcome = test::runInChild([&](int errors) {
-        ::dup2(errors, STDERR_FILENO);
-        if (withoutRootRights && !test::dropRootRights())
-            return 2;
-        return work() ? 0 : 1;
-    });
+    const test::ChildOutcome outcome = test::runInChild(
+        [&](int errors) {
+            ::dup2(errors, STDERR_FILENO);
+            if (withoutRootRights && !test::dropRootRights())
+                return 2;
+            return work() ? 0 : 1;
+        },
+        QDeadlineTimer(kHangMs));
+    EXPECT_FALSE(outcome.hung) << "the child did not end within " << kHangMs / 1000 << " s";
     EXPECT_TRUE(outcome.endedWell) << outcome.output.constData();
     return outcome.output;
 }
@@ -433,6 +537,10 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
          true, "Permission denied"},
         {"a folder in the file's place", [] { QDir().mkpath(Settings::filePath()); }, false,
          "is a folder"},
+        {"a named pipe in the file's place", [] { makePipe(Settings::filePath()); }, false,
+         "is a named pipe, not a file"},
+        {"a link to a device in the file's place", [&] { linkToADevice(config.path()); }, false,
+         "is a device, not a file"},
     };
     for (const auto& c : cases) {
         c.setUp();
@@ -449,6 +557,7 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
         EXPECT_TRUE(errors.contains(c.reason)) << c.what << ": " << errors.constData();
         QFile::setPermissions(folder(), test::kEverybodyAll);
         QFile::remove(Settings::filePath());
+        QFile::remove(config.filePath("null"));
         QDir(Settings::filePath()).removeRecursively();
     }
 }
@@ -492,32 +601,132 @@ TEST_F(SettingsTest, TwoWritersAtOnceLoseNoKey) {
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 }
 
+// Runs takeTheLockAndEnd in a child process, which ends (_exit with whether
+// it had the lock) while it holds the lock, as a program that ended holding
+// the lock leaves its file.
+void leaveALockBehind(const std::function<void()>& takeTheLockAndEnd) {
+    EXPECT_TRUE(test::runInChild(
+                    [&](int) {
+                        takeTheLockAndEnd();
+                        return 3;
+                    },
+                    QDeadlineTimer(kHangMs))
+                    .endedWell)
+        << "the lock was not had";
+}
+
+void endHoldingQLockFile(const QString& lockName) {
+    QLockFile left(lockName);
+    ::_exit(left.tryLock(0) ? 0 : 1);
+}
+
+// The lock file as this program's QLockFile writes it: it names this process,
+// which runs, and this program.
+QByteArray aLockFileNamingThisProcess(const QString& scratchName) {
+    QLockFile lock(scratchName);
+    EXPECT_TRUE(lock.tryLock(0));
+    QFile written(scratchName);
+    EXPECT_TRUE(written.open(QIODevice::ReadOnly));
+    return written.readAll();
+}
+
+// Older than the 30 seconds after which a lock that no program holds is stale.
+void makeAMinuteOld(const QString& path) {
+    const timespec aMinuteAgo{::time(nullptr) - 60, 0};
+    const timespec times[2] = {aMinuteAgo, aMinuteAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// Whether a write through the settings fails with every one of the texts.
+std::function<bool()> aWriteFailsWith(const QStringList& texts) {
+    return [texts] {
+        const auto failure = Settings().setDeviceAddress("10.9.9.9");
+        const bool said =
+            failure && std::all_of(texts.begin(), texts.end(),
+                                   [&](const QString& text) { return failure->contains(text); });
+        if (!said)
+            std::fprintf(stderr, "%s\n", failure ? qPrintable(*failure) : "stored");
+        return said;
+    };
+}
+
 TEST_F(SettingsTest, AWriteWaitsForTheLockOnlyWhileItsHolderRuns) {
     writeFile("[download]\ndeviceAddress=10.0.0.1\n");
     const QString lockName = Settings::filePath() + ".lock";
-    // A program that ended without freeing the lock leaves its file.
-    const pid_t child = ::fork();
-    if (child == 0) {
-        QLockFile left(lockName);
-        ::_exit(left.tryLock(0) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    leaveALockBehind([&] { endHoldingQLockFile(lockName); });
     ASSERT_TRUE(QFileInfo::exists(lockName));
-    EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt);
+    EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt) << "its holder ended";
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 
-    // A lock held by a running program fails the write once the wait is over.
+    // Left by a crash, its process number now belongs to a running program of
+    // the same name (here this test itself): no program holds it, and after
+    // 30 seconds it is taken over.
+    QFile lockFile(lockName);
+    ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
+    lockFile.write(aLockFileNamingThisProcess(config.filePath("scratch.lock")));
+    lockFile.close();
+    makeAMinuteOld(lockName);
+    EXPECT_TRUE(holdsInChild([] { return !Settings().setDeviceAddress("10.1.2.3"); }, false))
+        << "an old lock that no program holds";
+    EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+
+    // A lock held by a running program fails the write once the wait is over,
+    // also when it is older than 30 seconds.
     QLockFile held(lockName);
     ASSERT_TRUE(held.tryLock(0));
+    makeAMinuteOld(lockName);
     const QByteArray text = fileText();
-    const auto failure = Settings().setDeviceAddress("10.9.9.9");
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->contains(Settings::filePath())) << failure->toStdString();
-    EXPECT_TRUE(failure->contains(lockName + " and did not free it within 5 seconds"))
-        << failure->toStdString();
+    EXPECT_TRUE(holdsInChild(
+        aWriteFailsWith({Settings::filePath(), lockName + " and did not free it within 5 seconds"}),
+        false));
     EXPECT_TRUE(fileText() == text);
+}
+
+TEST_F(SettingsTest, ALockThatARootWriterLeftIsTheUsersToTakeOver) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to leave a lock in another user's folder";
+    writeFile("[download]\ndeviceAddress=10.0.0.1\n");
+    makeEnterable(config.path());
+    giveTo(folder(), kNobody, kNogroup);
+    giveTo(Settings::filePath(), kNobody, kNogroup);
+    const QString lockName = Settings::filePath() + ".lock";
+    leaveALockBehind([] {
+        const SettingsFileLock lock(Settings::filePath());
+        ::_exit(lock.failure() ? 1 : 0);
+    });
+    ASSERT_TRUE(QFileInfo::exists(lockName));
+    EXPECT_EQ(statOf(lockName).st_uid, kNobody);
+    EXPECT_EQ(statOf(lockName).st_gid, kNogroup);
+    EXPECT_TRUE(holdsInChild([] { return !Settings().setDeviceAddress("10.1.2.3"); }, true));
+    EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+
+    // Root's lock left by another program: the user is told which file to remove.
+    leaveALockBehind([&] { endHoldingQLockFile(lockName); });
+    EXPECT_TRUE(holdsInChild(aWriteFailsWith({lockName + " was left by a program that ended",
+                                              "Permission denied", "remove " + lockName}),
+                             true));
+}
+
+TEST_F(SettingsTest, WhatARootWriterMakesNewInAUsersFolderIsTheUsers) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to write into another user's folder";
+    const QString home = config.filePath("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    makeEnterable(config.path());
+    giveTo(home, kNobody, kNogroup);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+    EXPECT_EQ(Settings().setLogin("kalvm", "hash"), std::nullopt);
+    for (const QString& made : {home + "/.config", folder(), Settings::filePath()}) {
+        const struct stat info = statOf(made);
+        EXPECT_EQ(info.st_uid, kNobody) << made.toStdString();
+        EXPECT_EQ(info.st_gid, kNogroup) << made.toStdString();
+    }
+    EXPECT_EQ(statOf(Settings::filePath()).st_mode & 07777, 0600u);
+    // The user's own programs read the log-in and write the file.
+    EXPECT_TRUE(holdsInChild(
+        [] { return Settings().loginId() == "kalvm" && !Settings().setDeviceAddress("10.1.2.3"); },
+        true));
+    EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 }
 
 } // namespace

@@ -37,7 +37,10 @@ protected:
         ASSERT_TRUE(file.setPermissions(mode));
     }
 
+    // A pipe or a device in the file's place is not opened (a pipe would block).
     static QByteArray fileText() {
+        if (QFileInfo::exists(Settings::filePath()) && !QFileInfo(Settings::filePath()).isFile())
+            return "(no regular file)";
         QFile file(Settings::filePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
     }
