@@ -119,8 +119,21 @@ FileReplacement::~FileReplacement() {
         ::unlink(temporary_.constData());
 }
 
+// A device or a pipe in a settings file's place (also behind a link) stays:
+// the replacement is refused.
+FileReplacement::Failure FileReplacement::refusedInPlaceOf(const struct stat& old) const {
+    if (ownership_ == Ownership::KeepsOwner && !S_ISREG(old.st_mode))
+        return QStringLiteral("it is %1, not a file").arg(kindOfFile(old.st_mode));
+    return std::nullopt;
+}
+
 FileReplacement::Failure FileReplacement::open() {
     constexpr int kTries = 100;
+    struct stat old {};
+    if (::stat(target_.constData(), &old) == 0) {
+        if (auto refused = refusedInPlaceOf(old))
+            return refused;
+    }
     for (int i = 0; i < kTries; ++i) {
         const QByteArray name = temporaryNameBeside(target_);
         // Made with the mode of a new file, which is noted, then closed to
@@ -193,10 +206,11 @@ FileReplacement::Failure FileReplacement::giveOwnerAndMode(std::optional<mode_t>
     struct stat made {};
     if (::fstat(fd_, &made) != 0)
         return systemReason(errno);
+    if (replacing) {
+        if (auto refused = refusedInPlaceOf(old))
+            return refused;
+    }
     if (ownership_ == Ownership::KeepsOwner) {
-        // A device or a pipe in the file's place (also behind a link) stays.
-        if (replacing && !S_ISREG(old.st_mode))
-            return QStringLiteral("it is %1, not a file").arg(kindOfFile(old.st_mode));
         if (replacing && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
             ::fchown(fd_, old.st_uid, old.st_gid) != 0)
             return QStringLiteral("its owner and group (%1:%2) cannot be kept (%3)")

@@ -19,6 +19,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace kalv {
@@ -66,6 +67,7 @@ public:
     Failure commit(std::optional<mode_t> mode = std::nullopt, const WholeCheck& whole = {});
 
 private:
+    Failure refusedInPlaceOf(const struct stat& old) const;
     Failure checkWhole(const WholeCheck& whole) const;
     Failure giveOwnerAndMode(std::optional<mode_t> mode) const;
     Failure closeFile();

@@ -120,8 +120,7 @@ TEST_F(FileReplacementTest, TheTemporaryFileIsTheOwnersAloneWhileItIsWritten) {
             struct stat info {};
             ASSERT_EQ(::stat(file.temporaryName().constData(), &info), 0);
             EXPECT_EQ(info.st_mode & 07777, 0600u)
-                << (replacing ? "beside a file" : "a new file") << ", ownership "
-                << int(ownership);
+                << (replacing ? "beside a file" : "a new file") << ", ownership " << int(ownership);
         }
     }
 }

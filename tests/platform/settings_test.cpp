@@ -532,7 +532,7 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
          [&] {
              writeFile("[download]\ndeviceAddress=10.0.0.1\n");
              makeEnterable(config.path());
-             QFile::setPermissions(folder(), kOwnerOnly | QFileDevice::ExeOwner);
+             QFile::setPermissions(folder(), {}); // not even its owner may enter
          },
          true, "Permission denied"},
         {"a folder in the file's place", [] { QDir().mkpath(Settings::filePath()); }, false,
