@@ -13,7 +13,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -127,12 +126,8 @@ TEST_F(FileReplacementTest, TheTemporaryFileIsTheOwnersAloneWhileItIsWritten) {
 
 TEST_F(FileReplacementTest, APipeOrADeviceInASettingsFilesPlaceIsNeverReplaced) {
     const QString path = config.filePath("a.ini");
-    const QString device = config.filePath("null");
-    const bool root = ::geteuid() == 0;
-    // Root makes a null device of its own, so that a fault cannot replace the system's.
-    if (root) {
-        ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
-    }
+    const QString device = test::aNullDeviceIn(config.path());
+    ASSERT_FALSE(device.isEmpty());
     const struct {
         const char* what;
         std::function<bool()> make;
@@ -141,8 +136,7 @@ TEST_F(FileReplacementTest, APipeOrADeviceInASettingsFilesPlaceIsNeverReplaced) 
     } cases[] = {
         {"a named pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; },
          S_IFIFO, "it is a named pipe, not a file"},
-        {"a link to a device",
-         [&] { return QFile::link(root ? device : QStringLiteral("/dev/null"), path); }, S_IFCHR,
+        {"a link to a device", [&] { return QFile::link(device, path); }, S_IFCHR,
          "it is a device, not a file"},
     };
     for (const auto& c : cases) {
@@ -154,7 +148,7 @@ TEST_F(FileReplacementTest, APipeOrADeviceInASettingsFilesPlaceIsNeverReplaced) 
         QFile::remove(path);
     }
     EXPECT_EQ(QDir(config.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
-              root ? 1 : 0)
+              device.startsWith(config.path()) ? 1 : 0)
         << "a temporary file was left";
 }
 

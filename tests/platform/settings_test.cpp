@@ -21,7 +21,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -255,14 +254,10 @@ void makePipe(const QString& path) {
 }
 
 // The settings file a link to a device, as a link to the null device switches
-// a program's settings off. Root makes a null device of its own, so that a
-// fault here cannot replace the system's.
+// a program's settings off.
 void linkToADevice(const QString& configFolder) {
-    QString device = QStringLiteral("/dev/null");
-    if (::geteuid() == 0) {
-        device = configFolder + QStringLiteral("/null");
-        ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
-    }
+    const QString device = test::aNullDeviceIn(configFolder);
+    ASSERT_FALSE(device.isEmpty());
     ASSERT_TRUE(QDir().mkpath(QFileInfo(Settings::filePath()).absolutePath()));
     ASSERT_TRUE(QFile::link(device, Settings::filePath()));
 }

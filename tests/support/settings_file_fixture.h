@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace kalv::test {
 
@@ -17,6 +20,18 @@ inline constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOw
 inline constexpr auto kEverybodyReads =
     kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 inline constexpr auto kEverybodyAll = QFileDevice::Permissions(0x7777);
+
+// A null device for a test to put in a settings file's place: root makes one
+// of its own in folder, so that a fault cannot replace the system's; other
+// users, who cannot replace it, get the system's. Empty when none was made.
+inline QString aNullDeviceIn(const QString& folder) {
+    if (::geteuid() != 0)
+        return QStringLiteral("/dev/null");
+    const QString device = folder + QStringLiteral("/null");
+    const bool made =
+        ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    return made ? device : QString();
+}
 
 class SettingsFileTest : public ::testing::Test {
 protected:
