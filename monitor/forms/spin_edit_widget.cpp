@@ -48,8 +48,11 @@ int SpinEdit::bounded(qint64 value) const {
     return int(std::clamp<qint64>(value, minimum_, maximum_));
 }
 
-// The value as the text reads, `steps` on, within the range.
+// The value as the text reads, `steps` on, within the range. A step of none
+// (a sideways scroll, a turn of the wheel short of a notch) is no step.
 void SpinEdit::stepBy(int steps) {
+    if (steps == 0)
+        return;
     setValue(bounded(qint64(value()) + steps));
     selectAll();
 }

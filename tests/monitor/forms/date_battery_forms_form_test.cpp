@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -189,18 +190,30 @@ void clickButton(SpinEdit* edit, QStyle::SubControl button) {
     QTest::mouseClick(edit, Qt::LeftButton, {}, buttonCentre(edit, button));
 }
 
-// One notch (120) of the mouse wheel per step, up for a positive count.
-void turnWheel(SpinEdit* edit, int notches) {
+// The wheel turned by `angle` (120 a notch: up and right positive).
+void turnWheel(SpinEdit* edit, QPoint angle) {
     const QPointF at = edit->rect().center();
-    QWheelEvent wheel(at, edit->mapToGlobal(at), {}, {0, 120 * notches}, Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, edit->mapToGlobal(at), {}, angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(edit, &wheel);
+}
+
+// Types into a spin edit in place of its text; nothing typed empties it.
+void retype(SpinEdit* edit, const QString& keys) {
+    type(edit, keys);
+    if (keys.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+}
+
+bool textSelected(SpinEdit* edit) {
+    return edit->findChild<QLineEdit*>()->hasSelectedText();
 }
 } // namespace
 
 // Keys, the keypad's arrows, the wheel and the buttons step the value as the
-// text reads it (a sign alone reads as the minimum), within the range, and
-// the step reaches the logic as typing does.
+// text reads it (a sign alone or an emptied edit reads as the minimum),
+// within the range, and the step reaches the logic as typing does. A
+// sideways scroll or a turn of less than a notch is no step.
 TEST_F(DateBatteryForms, SpinEditsStepWithinTheirRange) {
     using Action = std::function<void(SpinEdit*)>;
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) {
@@ -210,8 +223,9 @@ TEST_F(DateBatteryForms, SpinEditsStepWithinTheirRange) {
         return [b](SpinEdit* e) { clickButton(e, b); };
     };
     const auto wheel = [](int notches) {
-        return [notches](SpinEdit* e) { turnWheel(e, notches); };
+        return [notches](SpinEdit* e) { turnWheel(e, {0, 120 * notches}); };
     };
+    const auto scroll = [](QPoint angle) { return [angle](SpinEdit* e) { turnWheel(e, angle); }; };
     struct Case {
         const char* step;
         const char* typed;
@@ -223,7 +237,10 @@ TEST_F(DateBatteryForms, SpinEditsStepWithinTheirRange) {
         {"Up at the maximum", "59", key(Qt::Key_Up), "59"},
         {"Up above the range", "75", key(Qt::Key_Up), "59"},
         {"Up from a sign", "-", key(Qt::Key_Up), "1"},
+        {"Up from an emptied edit", "", key(Qt::Key_Up), "1"},
         {"Down", "30", key(Qt::Key_Down), "29"},
+        {"Down from a sign", "-", key(Qt::Key_Down), "0"},
+        {"Down from an emptied edit", "", key(Qt::Key_Down), "0"},
         {"Down at the minimum", "0", key(Qt::Key_Down), "0"},
         {"Down above the range", "75", key(Qt::Key_Down), "59"},
         {"Page Up", "30", key(Qt::Key_PageUp), "40"},
@@ -235,20 +252,33 @@ TEST_F(DateBatteryForms, SpinEditsStepWithinTheirRange) {
         {"wheel up", "30", wheel(1), "31"},
         {"wheel down two notches", "30", wheel(-2), "28"},
         {"wheel up at the maximum", "59", wheel(1), "59"},
+        {"sideways scroll", "75", scroll({120, 0}), "75"},
+        {"sideways scroll of an emptied edit", "", scroll({-120, 0}), ""},
+        {"a third of a notch up", "05", scroll({0, 40}), "05"},
+        {"a third of a notch down", "", scroll({0, -40}), ""},
         {"up button", "30", button(QStyle::SC_SpinBoxUp), "31"},
         {"up button at the maximum", "59", button(QStyle::SC_SpinBoxUp), "59"},
         {"down button", "30", button(QStyle::SC_SpinBoxDown), "29"},
         {"down button at the minimum", "0", button(QStyle::SC_SpinBoxDown), "0"},
+        {"down button from a sign", "-", button(QStyle::SC_SpinBoxDown), "0"},
+        {"down button from an emptied edit", "", button(QStyle::SC_SpinBoxDown), "0"},
     };
     TfrmSetTime f(session, nullptr);
     showActive(f);
     auto* minute = child<SpinEdit>(f, "spinedtMIn");
     minute->setFocus();
     for (const Case& c : cases) {
-        type(minute, QString::fromLatin1(c.typed));
+        const QString typed = QString::fromLatin1(c.typed);
+        retype(minute, typed);
+        const QSignalSpy changes(minute, &SpinEdit::textChanged);
         c.action(minute);
         EXPECT_EQ(minute->text(), c.shown) << c.step;
         EXPECT_EQ(f.logic().spinedtMIn.text, c.shown) << c.step;
+        // A step that moves the text selects it and reports it once; one
+        // that cannot move it leaves both alone.
+        const bool moved = typed != c.shown;
+        EXPECT_EQ(textSelected(minute), moved) << c.step;
+        EXPECT_EQ(changes.count(), moved ? 1 : 0) << c.step;
     }
 }
 
