@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -340,8 +341,52 @@ TEST_F(DateBatteryForms, SpinEditsAreSpinButtonsToAssistiveTechnology) {
         EXPECT_EQ(value->maximumValue(), c.maximum) << c.edit;
         value->setCurrentValue(c.maximum + 1);
         EXPECT_EQ(edit->text(), QString::number(c.maximum)) << c.edit;
+        // Numbers beyond what a whole number holds reach the nearer bound.
+        value->setCurrentValue(-1e12);
+        EXPECT_EQ(edit->text(), QString::number(c.minimum)) << c.edit;
+        value->setCurrentValue(1e12);
+        EXPECT_EQ(edit->text(), QString::number(c.maximum)) << c.edit;
+        value->setCurrentValue(std::nan(""));
+        EXPECT_EQ(edit->text(), QString::number(c.maximum)) << c.edit;
     }
     EXPECT_EQ(clockForm.logic().spinedtSec.text, "59"); // set through it, as a step sets it
+}
+
+// Text set in a spin edit through assistive technology reaches the form as
+// typing does and passes the same check: OK sends it, an emptied edit sends
+// the command without data, and a text that may not be typed (letters) leaves
+// the edit as it was.
+TEST_F(DateBatteryForms, TextSetThroughAssistiveTechnologyIsSentAsTyped) {
+    using Change = std::function<void(QAccessibleInterface*)>;
+    struct Case {
+        const char* change;
+        Change apply;
+        const char* shown;   // the minute edit, "5" before the change
+        const char* payload; // the clock command's data
+    };
+    const Case cases[] = {
+        {"replaced", [](auto* a) { a->editableTextInterface()->replaceText(0, 1, "45"); }, "45",
+         "20140703094507"},
+        {"inserted", [](auto* a) { a->editableTextInterface()->insertText(0, "4"); }, "45",
+         "20140703094507"},
+        {"deleted", [](auto* a) { a->editableTextInterface()->deleteText(0, 1); }, "", ""},
+        {"replaced by letters",
+         [](auto* a) { a->editableTextInterface()->replaceText(0, 1, "abc"); }, "5",
+         "20140703090507"},
+    };
+    for (const Case& c : cases) {
+        state.RequestKind = KindPaused;
+        TfrmSetTime f(session, nullptr);
+        f.show();
+        auto* minute = child<SpinEdit>(f, "spinedtMIn");
+        QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(minute);
+        ASSERT_TRUE(spin && spin->editableTextInterface()) << c.change;
+        c.apply(spin);
+        EXPECT_EQ(minute->text(), c.shown) << c.change;
+        child<QPushButton>(f, "bbtOK")->click();
+        EXPECT_EQ(state.RequestKind, KindClock) << c.change;
+        EXPECT_EQ(state.ClockPayload, c.payload) << c.change;
+    }
 }
 
 TEST_F(DateBatteryForms, ClockFormsMonthPickMovesTheCalendarAndItsCloseBoxReturnsToIdle) {
