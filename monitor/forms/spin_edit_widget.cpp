@@ -6,14 +6,15 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QStyleOptionSpinBox>
 #include <algorithm>
+#include <cmath>
 
 namespace kalv::monitor {
 
 SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
-    connect(lineEdit(), &QLineEdit::textEdited, this, &SpinEdit::textChanged);
-    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::showChanged);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::editTextChanged);
 }
 
 void SpinEdit::setRange(int minimum, int maximum) {
@@ -37,10 +38,17 @@ int SpinEdit::value() const {
 
 void SpinEdit::setValue(int value) {
     lineEdit()->setText(QString::number(bounded(value)));
-    emit textChanged(text());
+}
+
+void SpinEdit::setAccessibleValue(const QVariant& value) {
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    if (isNumber && !std::isnan(number))
+        setValue(qRound(std::clamp(number, double(minimum_), double(maximum_))));
 }
 
 void SpinEdit::setText(const QString& text) {
+    const QScopedValueRollback quiet(quiet_, true);
     lineEdit()->setText(text);
 }
 
@@ -48,8 +56,11 @@ int SpinEdit::bounded(qint64 value) const {
     return int(std::clamp<qint64>(value, minimum_, maximum_));
 }
 
-// The value as the text reads, `steps` on, within the range.
+// The value as the text reads, `steps` on, within the range. A step of none
+// (a sideways scroll, a turn of the wheel short of a notch) is no step.
 void SpinEdit::stepBy(int steps) {
+    if (steps == 0)
+        return;
     setValue(bounded(qint64(value()) + steps));
     selectAll();
 }
@@ -64,12 +75,6 @@ QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
     return enabled;
 }
 
-// Ctrl+U empties the edit: a change as typing it away is.
-void SpinEdit::clear() {
-    QAbstractSpinBox::clear();
-    emit textChanged(text());
-}
-
 // Digits and signs in any order: a text that is no number is the handler's
 // to refuse, as typed.
 QValidator::State SpinEdit::validate(QString& input, int&) const {
@@ -80,6 +85,26 @@ QValidator::State SpinEdit::validate(QString& input, int&) const {
 
 // What is typed stays as typed.
 void SpinEdit::fixup(QString&) const {}
+
+bool SpinEdit::mayBeTyped(const QString& text) const {
+    QString checked = text;
+    int position = 0;
+    return validate(checked, position) != QValidator::Invalid;
+}
+
+// Every change of the inner edit's text: typing, a step, emptying it, an
+// undo, and text set through assistive technology, which the inner edit takes
+// unchecked. A text that could not be typed is put back as it was.
+void SpinEdit::editTextChanged(const QString& text) {
+    if (!quiet_ && !mayBeTyped(text)) {
+        setText(shown_);
+        return;
+    }
+    shown_ = text;
+    if (!quiet_)
+        emit textChanged(text);
+    showChanged();
+}
 
 // Wide enough for the range's longest number.
 QSize SpinEdit::sizeHint() const {
@@ -94,7 +119,7 @@ QSize SpinEdit::sizeHint() const {
 }
 
 // The arrows follow the text, and so does assistive technology.
-void SpinEdit::showChanged(const QString&) {
+void SpinEdit::showChanged() {
     update();
     QAccessibleValueChangeEvent changed(this, value());
     QAccessible::updateAccessibility(&changed);

@@ -11,7 +11,8 @@
 // keeps what QSpinBox gave through QAbstractSpinBox: one spin button to
 // assistive technology with the text and a value (the properties value,
 // minimum and maximum), the steps above with Ctrl for ten, auto-repeating
-// buttons, and the buttons disabled where a step would change nothing.
+// buttons, and the buttons disabled where a step would change nothing. Text
+// that assistive technology sets goes through the check typing does.
 #include <QAbstractSpinBox>
 
 namespace kalv::monitor {
@@ -19,7 +20,7 @@ namespace kalv::monitor {
 class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
     Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
-    Q_PROPERTY(int value READ value WRITE setValue)
+    Q_PROPERTY(QVariant value READ accessibleValue WRITE setAccessibleValue)
     Q_PROPERTY(int minimum READ minimum)
     Q_PROPERTY(int maximum READ maximum)
     Q_PROPERTY(int stepSize READ stepSize CONSTANT)
@@ -37,18 +38,23 @@ public:
     int value() const;
     // Shows the value within the range, as a step does.
     void setValue(int value);
+    // The value as assistive technology reads and sets it. A number set is
+    // brought into the range before it is made whole; what is no number (a
+    // NaN, a text that reads as none) changes nothing.
+    QVariant accessibleValue() const { return value(); }
+    void setAccessibleValue(const QVariant& value);
     // Shows the text without emitting textChanged.
     void setText(const QString& text);
 
     void stepBy(int steps) override;
-    void clear() override;
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
-    // The text changed by typing, by a step or by emptying it.
+    // The text changed by typing, a step, emptying it or assistive
+    // technology; setText changes it silently.
     void textChanged(const QString& text);
     // The focus left the edit.
     void focusLeft();
@@ -60,10 +66,14 @@ protected:
 private:
     // The value brought into the range.
     int bounded(qint64 value) const;
-    void showChanged(const QString& text);
+    bool mayBeTyped(const QString& text) const;
+    void editTextChanged(const QString& text);
+    void showChanged();
 
     int minimum_ = 0;
     int maximum_ = 99;
+    QString shown_;      // the text last taken, put back when a refused one is set
+    bool quiet_ = false; // in setText: the change is not emitted
 };
 
 } // namespace kalv::monitor

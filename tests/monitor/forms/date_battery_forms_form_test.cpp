@@ -15,10 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -189,18 +191,30 @@ void clickButton(SpinEdit* edit, QStyle::SubControl button) {
     QTest::mouseClick(edit, Qt::LeftButton, {}, buttonCentre(edit, button));
 }
 
-// One notch (120) of the mouse wheel per step, up for a positive count.
-void turnWheel(SpinEdit* edit, int notches) {
+// The wheel turned by `angle` (120 a notch: up and right positive).
+void turnWheel(SpinEdit* edit, QPoint angle) {
     const QPointF at = edit->rect().center();
-    QWheelEvent wheel(at, edit->mapToGlobal(at), {}, {0, 120 * notches}, Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, edit->mapToGlobal(at), {}, angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(edit, &wheel);
+}
+
+// Types into a spin edit in place of its text; nothing typed empties it.
+void retype(SpinEdit* edit, const QString& keys) {
+    type(edit, keys);
+    if (keys.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+}
+
+bool textSelected(SpinEdit* edit) {
+    return edit->findChild<QLineEdit*>()->hasSelectedText();
 }
 } // namespace
 
 // Keys, the keypad's arrows, the wheel and the buttons step the value as the
-// text reads it (a sign alone reads as the minimum), within the range, and
-// the step reaches the logic as typing does.
+// text reads it (a sign alone or an emptied edit reads as the minimum),
+// within the range, and the step reaches the logic as typing does. A
+// sideways scroll or a turn of less than a notch is no step.
 TEST_F(DateBatteryForms, SpinEditsStepWithinTheirRange) {
     using Action = std::function<void(SpinEdit*)>;
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) {
@@ -210,8 +224,9 @@ TEST_F(DateBatteryForms, SpinEditsStepWithinTheirRange) {
         return [b](SpinEdit* e) { clickButton(e, b); };
     };
     const auto wheel = [](int notches) {
-        return [notches](SpinEdit* e) { turnWheel(e, notches); };
+        return [notches](SpinEdit* e) { turnWheel(e, {0, 120 * notches}); };
     };
+    const auto scroll = [](QPoint angle) { return [angle](SpinEdit* e) { turnWheel(e, angle); }; };
     struct Case {
         const char* step;
         const char* typed;
@@ -223,7 +238,10 @@ TEST_F(DateBatteryForms, SpinEditsStepWithinTheirRange) {
         {"Up at the maximum", "59", key(Qt::Key_Up), "59"},
         {"Up above the range", "75", key(Qt::Key_Up), "59"},
         {"Up from a sign", "-", key(Qt::Key_Up), "1"},
+        {"Up from an emptied edit", "", key(Qt::Key_Up), "1"},
         {"Down", "30", key(Qt::Key_Down), "29"},
+        {"Down from a sign", "-", key(Qt::Key_Down), "0"},
+        {"Down from an emptied edit", "", key(Qt::Key_Down), "0"},
         {"Down at the minimum", "0", key(Qt::Key_Down), "0"},
         {"Down above the range", "75", key(Qt::Key_Down), "59"},
         {"Page Up", "30", key(Qt::Key_PageUp), "40"},
@@ -235,20 +253,33 @@ TEST_F(DateBatteryForms, SpinEditsStepWithinTheirRange) {
         {"wheel up", "30", wheel(1), "31"},
         {"wheel down two notches", "30", wheel(-2), "28"},
         {"wheel up at the maximum", "59", wheel(1), "59"},
+        {"sideways scroll", "75", scroll({120, 0}), "75"},
+        {"sideways scroll of an emptied edit", "", scroll({-120, 0}), ""},
+        {"a third of a notch up", "05", scroll({0, 40}), "05"},
+        {"a third of a notch down", "", scroll({0, -40}), ""},
         {"up button", "30", button(QStyle::SC_SpinBoxUp), "31"},
         {"up button at the maximum", "59", button(QStyle::SC_SpinBoxUp), "59"},
         {"down button", "30", button(QStyle::SC_SpinBoxDown), "29"},
         {"down button at the minimum", "0", button(QStyle::SC_SpinBoxDown), "0"},
+        {"down button from a sign", "-", button(QStyle::SC_SpinBoxDown), "0"},
+        {"down button from an emptied edit", "", button(QStyle::SC_SpinBoxDown), "0"},
     };
     TfrmSetTime f(session, nullptr);
     showActive(f);
     auto* minute = child<SpinEdit>(f, "spinedtMIn");
     minute->setFocus();
     for (const Case& c : cases) {
-        type(minute, QString::fromLatin1(c.typed));
+        const QString typed = QString::fromLatin1(c.typed);
+        retype(minute, typed);
+        const QSignalSpy changes(minute, &SpinEdit::textChanged);
         c.action(minute);
         EXPECT_EQ(minute->text(), c.shown) << c.step;
         EXPECT_EQ(f.logic().spinedtMIn.text, c.shown) << c.step;
+        // A step that moves the text selects it and reports it once; one
+        // that cannot move it leaves both alone.
+        const bool moved = typed != c.shown;
+        EXPECT_EQ(textSelected(minute), moved) << c.step;
+        EXPECT_EQ(changes.count(), moved ? 1 : 0) << c.step;
     }
 }
 
@@ -310,8 +341,52 @@ TEST_F(DateBatteryForms, SpinEditsAreSpinButtonsToAssistiveTechnology) {
         EXPECT_EQ(value->maximumValue(), c.maximum) << c.edit;
         value->setCurrentValue(c.maximum + 1);
         EXPECT_EQ(edit->text(), QString::number(c.maximum)) << c.edit;
+        // Numbers beyond what a whole number holds reach the nearer bound.
+        value->setCurrentValue(-1e12);
+        EXPECT_EQ(edit->text(), QString::number(c.minimum)) << c.edit;
+        value->setCurrentValue(1e12);
+        EXPECT_EQ(edit->text(), QString::number(c.maximum)) << c.edit;
+        value->setCurrentValue(std::nan(""));
+        EXPECT_EQ(edit->text(), QString::number(c.maximum)) << c.edit;
     }
     EXPECT_EQ(clockForm.logic().spinedtSec.text, "59"); // set through it, as a step sets it
+}
+
+// Text set in a spin edit through assistive technology reaches the form as
+// typing does and passes the same check: OK sends it, an emptied edit sends
+// the command without data, and a text that may not be typed (letters) leaves
+// the edit as it was.
+TEST_F(DateBatteryForms, TextSetThroughAssistiveTechnologyIsSentAsTyped) {
+    using Change = std::function<void(QAccessibleInterface*)>;
+    struct Case {
+        const char* change;
+        Change apply;
+        const char* shown;   // the minute edit, "5" before the change
+        const char* payload; // the clock command's data
+    };
+    const Case cases[] = {
+        {"replaced", [](auto* a) { a->editableTextInterface()->replaceText(0, 1, "45"); }, "45",
+         "20140703094507"},
+        {"inserted", [](auto* a) { a->editableTextInterface()->insertText(0, "4"); }, "45",
+         "20140703094507"},
+        {"deleted", [](auto* a) { a->editableTextInterface()->deleteText(0, 1); }, "", ""},
+        {"replaced by letters",
+         [](auto* a) { a->editableTextInterface()->replaceText(0, 1, "abc"); }, "5",
+         "20140703090507"},
+    };
+    for (const Case& c : cases) {
+        state.RequestKind = KindPaused;
+        TfrmSetTime f(session, nullptr);
+        f.show();
+        auto* minute = child<SpinEdit>(f, "spinedtMIn");
+        QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(minute);
+        ASSERT_TRUE(spin && spin->editableTextInterface()) << c.change;
+        c.apply(spin);
+        EXPECT_EQ(minute->text(), c.shown) << c.change;
+        child<QPushButton>(f, "bbtOK")->click();
+        EXPECT_EQ(state.RequestKind, KindClock) << c.change;
+        EXPECT_EQ(state.ClockPayload, c.payload) << c.change;
+    }
 }
 
 TEST_F(DateBatteryForms, ClockFormsMonthPickMovesTheCalendarAndItsCloseBoxReturnsToIdle) {
