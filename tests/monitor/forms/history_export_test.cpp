@@ -228,15 +228,17 @@ TEST(HistoryExport, IndexPastTheGridExportsItsRowsOnly) {
     EXPECT_FALSE(cells.contains("B206"));
 }
 
+bool writeText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 TEST(HistoryExport, ReplacesAnExistingFile) {
     HistoryGrid grid;
     fillGrid(grid, 2);
     QTemporaryDir dir;
     const QString path = dir.filePath("KALV(1405).xlsx");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
+    ASSERT_TRUE(writeText(path, "old"));
     ASSERT_FALSE(writeHistoryWorkbook(grid, 2, path));
     QFile now(path);
     ASSERT_TRUE(now.open(QIODevice::ReadOnly));
@@ -307,10 +309,7 @@ TEST(HistoryExport, ASymbolicLinkOfTheNameIsReplacedNotFollowed) {
     fillGrid(grid, 2);
     QTemporaryDir dir;
     const QString other = dir.filePath("other.txt");
-    QFile otherFile(other);
-    ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
-    ASSERT_EQ(otherFile.write("another file\n"), 13);
-    otherFile.close();
+    ASSERT_TRUE(writeText(other, "another file\n"));
     const QString path = dir.filePath("KALV(1405).xlsx");
     ASSERT_TRUE(QFile::link(other, path));
     ASSERT_FALSE(writeHistoryWorkbook(grid, 2, path));
