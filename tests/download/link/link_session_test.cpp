@@ -150,14 +150,15 @@ struct Exchange : SessionProtocol {
     bool ended = false;
 };
 
-// A link whose every write fails. The reads after the failure hand out what
-// had arrived, one piece a read; then, while it keeps sending and until the
-// test stops it, kReply again and again; then nothing. Reads before any
-// write find nothing.
+// A link whose every write fails. The reads after the failure, which it
+// counts, hand out what had arrived, one piece a read; then, while it keeps
+// sending and until the test stops it, kReply again and again; then nothing.
+// Reads before any write find nothing.
 struct FailingWriteLink : SessionLink {
     std::uint32_t read(std::uint8_t* buffer, std::uint32_t capacity) override {
         if (!writeFailed)
             return 0;
+        ++readsAfterTheFailure;
         if (next < arrived.size())
             return handOut(arrived[next++], buffer, capacity);
         return keepsSending && !stopSending ? handOut(kReply, buffer, capacity) : 0;
@@ -182,6 +183,7 @@ struct FailingWriteLink : SessionLink {
     bool keepsSending = false;
     std::atomic<bool> stopSending{false};
     bool writeFailed = false;
+    std::size_t readsAfterTheFailure = 0;
 };
 
 // Runs the session over link on a thread of its own; false when it has not
@@ -321,15 +323,18 @@ TEST(LinkSession, AfterAFailedWriteWhatHadArrivedIsReadAndCanEndTheSession) {
 }
 
 // A device that never stops sending cannot hold the loss back: it comes after
-// a bounded number of reads, whose replies reached the protocol first.
+// the bound of reads, whose replies reached the protocol first. The bound is
+// kept small (64 reads of up to 2 KiB each) so that the loss comes soon.
 TEST(LinkSession, AfterAFailedWriteALinkThatKeepsSendingIsLostAfterBoundedReads) {
+    EXPECT_LE(kReadsAfterAFailedWrite, 64u);
     FailingWriteLink link;
     link.keepsSending = true;
     Exchange exchange;
     Collect reporter;
     EXPECT_TRUE(endsInTime(link, exchange, reporter))
         << "the loss waited for the link to stop sending";
-    EXPECT_GT(exchange.replies, 0);
+    EXPECT_EQ(link.readsAfterTheFailure, kReadsAfterAFailedWrite);
+    EXPECT_EQ(exchange.replies, int(kReadsAfterAFailedWrite)); // one reply a read
     EXPECT_FALSE(exchange.ended);
     EXPECT_EQ(exchange.losses, 1);
     EXPECT_EQ(reporter.messages, std::vector<std::string>{"The link was lost."});

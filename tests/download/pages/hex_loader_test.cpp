@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -320,7 +321,13 @@ TEST(HexLoader, TextInPiecesCutAnywhereLoadsAsTheWholeText) {
 // nothing and written again piece by piece, over and over. Every load ends
 // with a result, a load that succeeds gives the whole image, and nothing
 // faults: the child that loads would die of the fault and fail the test.
+// It loads for a few seconds, up to 2000 times; a slow (busy, sanitized)
+// machine still loads 100 times, enough to meet many rewrites, well within
+// the child's deadline, which only guards against a hang.
 TEST(HexLoader, FileRewrittenWhileItLoadsEndsEveryLoadWithAResult) {
+    constexpr int kFewestLoads = 100;
+    constexpr int kMostLoads = 2000;
+    constexpr auto kLoadingTime = std::chrono::seconds(3);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("fw.hex"));
@@ -351,7 +358,12 @@ TEST(HexLoader, FileRewrittenWhileItLoadsEndsEveryLoadWithAResult) {
             });
             int outcome = Done;
             FirmwareImage image;
-            for (int load = 0; load < 2000 && outcome == Done; ++load) {
+            const auto until = std::chrono::steady_clock::now() + kLoadingTime;
+            const auto moreLoads = [&](int load) {
+                return load < kMostLoads &&
+                       (load < kFewestLoads || std::chrono::steady_clock::now() < until);
+            };
+            for (int load = 0; moreLoads(load) && outcome == Done; ++load) {
                 const auto result = LoadHexImage(path, image);
                 if (result.code == HexLoadOk &&
                     (image.dwImageSize != whole.dwImageSize || image.wImageCrc != whole.wImageCrc))

@@ -1,6 +1,7 @@
 // The history workbook: file name and folder, the typed cells, and a
 // workbook of 57 records read back by an independent reader.
 #include "monitor/forms/history_export.h"
+#include "monitor/forms/history_workbook_check.h"
 #include "monitor/link/history_record.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/without_root.h"
@@ -227,15 +228,17 @@ TEST(HistoryExport, IndexPastTheGridExportsItsRowsOnly) {
     EXPECT_FALSE(cells.contains("B206"));
 }
 
+bool writeText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 TEST(HistoryExport, ReplacesAnExistingFile) {
     HistoryGrid grid;
     fillGrid(grid, 2);
     QTemporaryDir dir;
     const QString path = dir.filePath("KALV(1405).xlsx");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
+    ASSERT_TRUE(writeText(path, "old"));
     ASSERT_FALSE(writeHistoryWorkbook(grid, 2, path));
     QFile now(path);
     ASSERT_TRUE(now.open(QIODevice::ReadOnly));
@@ -297,6 +300,23 @@ TEST(HistoryExport, RefusedSaveNamesThePathAndLeavesNothing) {
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+}
+
+// A workbook name that is a symbolic link, say to a file of another user's:
+// the link is replaced by the workbook and the file it named stays as it was.
+TEST(HistoryExport, ASymbolicLinkOfTheNameIsReplacedNotFollowed) {
+    HistoryGrid grid;
+    fillGrid(grid, 2);
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other.txt");
+    ASSERT_TRUE(writeText(other, "another file\n"));
+    const QString path = dir.filePath("KALV(1405).xlsx");
+    ASSERT_TRUE(QFile::link(other, path));
+    ASSERT_FALSE(writeHistoryWorkbook(grid, 2, path));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(workbookFault(bytesOf(path)), std::nullopt);
+    EXPECT_EQ(bytesOf(other).toStdString(), "another file\n");
 }
 
 // The library fails its writes to the workbook file, but not those to its own

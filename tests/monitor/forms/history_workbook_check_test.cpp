@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace kalv::monitor {
 namespace {
@@ -18,6 +19,47 @@ QByteArray writtenWorkbook() {
     EXPECT_FALSE(writeHistoryWorkbook(grid, 0, path));
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray littleEndian(quint32 value, int bytes) {
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(value >> (8 * i));
+    return out;
+}
+
+// A zip container, sound in itself, of one part stored as it is.
+QByteArray zipOf(const QByteArray& name, const QByteArray& content) {
+    const auto le16 = [](quint32 v) { return littleEndian(v, 2); };
+    const auto le32 = [](quint32 v) { return littleEndian(v, 4); };
+    const quint32 crc = quint32(
+        crc32(0, reinterpret_cast<const Bytef*>(content.constData()), uInt(content.size())));
+    const quint32 size = quint32(content.size());
+    // Version, flags, method (stored), time, date, checksum, packed and full size.
+    const QByteArray fields = le16(20) + le16(0) + le16(0) + le16(0) + le16(0) + le32(crc) +
+                              le32(size) + le32(size) + le16(quint32(name.size()));
+    const QByteArray local = le32(0x04034b50) + fields + le16(0) + name + content;
+    const QByteArray directory = le32(0x02014b50) + le16(20) + fields + le16(0) + le16(0) +
+                                 le16(0) + le16(0) + le32(0) + le32(0) + name;
+    return local + directory + le32(0x06054b50) + le16(0) + le16(0) + le16(1) + le16(1) +
+           le32(quint32(directory.size())) + le32(quint32(local.size())) + le16(0);
+}
+
+// A sheet cut right after one of its rows ends in a closing tag, but not the root's.
+TEST(WorkbookCheck, APartMustEndWithItsRootsClosingTag) {
+    const QByteArray firstRow = "<?xml version=\"1.0\"?>\n<worksheet><sheetData>"
+                                "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const QByteArray sheet =
+        firstRow + "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row></sheetData></worksheet>";
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    EXPECT_EQ(workbookFault(zipOf(name, sheet)), std::nullopt);
+    EXPECT_EQ(workbookFault(zipOf(name, sheet + "\r\n")), std::nullopt);
+    for (const QByteArray& cut :
+         {firstRow, sheet.left(sheet.indexOf("</worksheet>")), sheet.left(sheet.size() - 1)}) {
+        const auto fault = workbookFault(zipOf(name, cut));
+        ASSERT_TRUE(fault) << cut.right(20).constData();
+        EXPECT_TRUE(fault->contains("sheet1.xml is cut short")) << fault->toStdString();
+    }
 }
 
 TEST(WorkbookCheck, AWholeWorkbookPassesAndACutOrChangedOneDoesNot) {
