@@ -201,8 +201,12 @@ FileReplacement::Failure FileReplacement::checkWhole(const WholeCheck& whole) co
 }
 
 FileReplacement::Failure FileReplacement::giveOwnerAndMode(std::optional<mode_t> mode) const {
+    // A link that is replaced, not followed, lends the new file nothing of
+    // the file it names (a program's set-user-ID mode, say).
     struct stat old {};
-    const bool replacing = ::stat(target_.constData(), &old) == 0;
+    const bool replacing = ownership_ == Ownership::KeepsOwner
+                               ? ::stat(target_.constData(), &old) == 0
+                               : ::lstat(target_.constData(), &old) == 0 && !S_ISLNK(old.st_mode);
     struct stat made {};
     if (::fstat(fd_, &made) != 0)
         return systemReason(errno);

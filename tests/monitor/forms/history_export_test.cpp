@@ -310,13 +310,22 @@ TEST(HistoryExport, ASymbolicLinkOfTheNameIsReplacedNotFollowed) {
     QTemporaryDir dir;
     const QString other = dir.filePath("other.txt");
     ASSERT_TRUE(writeText(other, "another file\n"));
+    // A program's mode on the file it names is not the workbook's.
+    const QByteArray otherName = QFile::encodeName(other);
+    ASSERT_EQ(::chmod(otherName.constData(), 04755), 0);
     const QString path = dir.filePath("KALV(1405).xlsx");
     ASSERT_TRUE(QFile::link(other, path));
-    ASSERT_FALSE(writeHistoryWorkbook(grid, 2, path));
+    const mode_t oldMask = ::umask(022);
+    const auto failure = writeHistoryWorkbook(grid, 2, path);
+    ::umask(oldMask);
+    ASSERT_FALSE(failure);
     EXPECT_FALSE(QFileInfo(path).isSymLink());
     EXPECT_TRUE(QFileInfo(path).isFile());
     EXPECT_EQ(workbookFault(bytesOf(path)), std::nullopt);
     EXPECT_EQ(bytesOf(other).toStdString(), "another file\n");
+    struct stat workbook {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &workbook), 0);
+    EXPECT_EQ(workbook.st_mode & 07777, 0644u) << "the mode of a new file";
 }
 
 // The library fails its writes to the workbook file, but not those to its own
