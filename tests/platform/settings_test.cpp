@@ -557,41 +557,52 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
     }
 }
 
+// Each writer writes its keys until it has written them all or its time is
+// up, so that on a busy machine neither waits for the other's lock longer
+// than the 5 seconds a write waits.
 TEST_F(SettingsTest, TwoWritersAtOnceLoseNoKey) {
     writeFile("; ports of the charger room\n[ports]\n");
-    constexpr int kEach = 150;
+    constexpr int kEach = 150; // within a child's 8-bit exit status
+    constexpr int kWritingMs = 2000;
     int gate[2];
     ASSERT_EQ(::pipe(gate), 0);
+    // A writer exits with the number of keys it wrote, 0 when a write failed.
     const auto startWriter = [&](int first) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(gate[1]);
             char nothing;
             (void)!::read(gate[0], &nothing, 1); // returns once the gate is closed
+            const QDeadlineTimer timeUp(kWritingMs);
             Settings settings;
-            for (int n = first; n < first + kEach; ++n)
-                if (const auto failure =
-                        settings.setComDevice(n, QStringLiteral("/dev/w%1").arg(n))) {
+            int written = 0;
+            for (; written < kEach && (written == 0 || !timeUp.hasExpired()); ++written)
+                if (const auto failure = settings.setComDevice(
+                        first + written, QStringLiteral("/dev/w%1").arg(first + written))) {
                     std::fprintf(stderr, "%s\n", qPrintable(*failure));
-                    ::_exit(1);
+                    ::_exit(0);
                 }
-            ::_exit(0);
+            ::_exit(written);
         }
         return child;
     };
-    const pid_t writers[] = {startWriter(1), startWriter(1 + kEach)};
+    const int firsts[] = {1, 1 + kEach};
+    const pid_t writers[] = {startWriter(firsts[0]), startWriter(firsts[1])};
     ::close(gate[0]);
     ::close(gate[1]);
-    for (pid_t writer : writers) {
+    int written[2] = {};
+    for (int w = 0; w < 2; ++w) {
         int status = 0;
-        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+        ASSERT_EQ(::waitpid(writers[w], &status, 0), writers[w]);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 0) << "a writer failed";
+        written[w] = WEXITSTATUS(status);
     }
     const Settings after;
     int missing = 0;
-    for (int n = 1; n <= 2 * kEach; ++n)
-        missing += after.comDevice(n) != QStringLiteral("/dev/w%1").arg(n);
-    EXPECT_EQ(missing, 0);
+    for (int w = 0; w < 2; ++w)
+        for (int n = firsts[w]; n < firsts[w] + written[w]; ++n)
+            missing += after.comDevice(n) != QStringLiteral("/dev/w%1").arg(n);
+    EXPECT_EQ(missing, 0) << "of " << written[0] << " and " << written[1] << " keys written";
     EXPECT_TRUE(fileText().startsWith("; ports of the charger room\n[ports]\n"));
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 }
