@@ -18,6 +18,8 @@ namespace kalv::test {
 struct ChildOutcome {
     bool endedWell = false; // ended normally with status 0
     bool hung = false;      // still running at the deadline, and killed
+    int exitCode = -1;      // its exit status when it ended normally
+    int signal = 0;         // the signal that ended it otherwise
     QByteArray output;      // what went through the pipe
 };
 
@@ -69,8 +71,11 @@ inline ChildOutcome runInChild(const std::function<int(int pipeEnd)>& body,
     if (outcome.hung)
         ::kill(child, SIGKILL);
     int status = 0;
-    outcome.endedWell = ::waitpid(child, &status, 0) == child && !outcome.hung &&
-                        WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (::waitpid(child, &status, 0) != child || outcome.hung)
+        return outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    outcome.endedWell = outcome.exitCode == 0;
     return outcome;
 }
 

@@ -1,10 +1,11 @@
 #include "download/pages/hex_loader.h"
 
 #include "tests/support/bytes.h"
-#include "tests/support/wait.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,7 +18,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -102,36 +102,6 @@ HexLoadResult parseInPieces(const std::string& text, std::size_t size, FirmwareI
     for (std::size_t at = 0; at < text.size(); at += size)
         reader.Add(QByteArrayView(text.data() + at, qsizetype(std::min(size, text.size() - at))));
     return reader.Finish(image);
-}
-
-// How a forked child ended: its exit code, or the signal that killed it.
-struct ChildEnd {
-    bool exited = false;
-    int code = -1;
-    int signal = 0;
-};
-
-// Runs body in a forked child, so that a crash fails the test instead of
-// ending the suite; the child is killed when it outlives the deadline.
-ChildEnd runInChild(const std::function<int()>& body, int deadlineMs) {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(body());
-    ChildEnd end;
-    if (child < 0)
-        return end;
-    int status = 0;
-    const bool ended = kalv::test::waitFor(
-        [&] { return ::waitpid(child, &status, WNOHANG) == child; }, deadlineMs);
-    if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        return end;
-    }
-    end.exited = WIFEXITED(status);
-    end.code = end.exited ? WEXITSTATUS(status) : -1;
-    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return end;
 }
 
 bool writeWhole(int fd, const char* data, std::size_t size) {
@@ -343,8 +313,9 @@ TEST(HexLoader, FileRewrittenWhileItLoadsEndsEveryLoadWithAResult) {
     const QByteArray name = QFile::encodeName(path);
 
     enum Outcome { Done, NotLoaded, WrongImage, UnknownResult };
-    const auto end = runInChild(
-        [&] {
+    // In a child, so that a crash fails the test instead of ending the suite.
+    const auto end = kalv::test::runInChild(
+        [&](int) {
             std::atomic<bool> stop{false};
             std::thread rewriter([&] {
                 while (!stop) {
@@ -377,11 +348,10 @@ TEST(HexLoader, FileRewrittenWhileItLoadsEndsEveryLoadWithAResult) {
             rewriter.join();
             return outcome;
         },
-        120000);
-    ASSERT_TRUE(end.exited) << (end.signal != 0 ? std::string("the loading child died: ") +
-                                                      strsignal(end.signal)
-                                                : std::string("the loading child did not end"));
-    EXPECT_EQ(end.code, Done);
+        QDeadlineTimer(120000));
+    ASSERT_FALSE(end.hung) << "the loading child did not end";
+    ASSERT_EQ(end.signal, 0) << "the loading child died: " << strsignal(end.signal);
+    EXPECT_EQ(end.exitCode, Done);
 }
 
 TEST(HexLoader, OneTrailingEndOfFileByteLoadsAsTheFileWithoutIt) {
