@@ -18,11 +18,6 @@ namespace kalv {
 
 namespace {
 
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
-
 QByteArray nameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
@@ -86,6 +81,11 @@ void syncFolder(const QByteArray& folder) {
 }
 
 } // namespace
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
 
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -200,6 +200,27 @@ FileReplacement::Failure FileReplacement::checkWhole(const WholeCheck& whole) co
     return whole(content);
 }
 
+// A replaced settings file keeps its owner and group.
+FileReplacement::Failure FileReplacement::keepOwner(const struct stat& old) const {
+    struct stat made {};
+    if (::fstat(fd_, &made) != 0)
+        return systemReason(errno);
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+        ::fchown(fd_, old.st_uid, old.st_gid) != 0)
+        return QStringLiteral("its owner and group (%1:%2) cannot be kept (%3)")
+            .arg(old.st_uid)
+            .arg(old.st_gid)
+            .arg(systemReason(errno));
+    return std::nullopt;
+}
+
+// A new settings file made by root gets its folder's owner and group.
+FileReplacement::Failure FileReplacement::giveFoldersOwner() const {
+    if (auto failure = giveOwnerOf(fd_, folderOf(target_)))
+        return QStringLiteral("it cannot be given its folder's owner and group (%1)").arg(*failure);
+    return std::nullopt;
+}
+
 FileReplacement::Failure FileReplacement::giveOwnerAndMode(std::optional<mode_t> mode) const {
     // A link that is replaced, not followed, lends the new file nothing of
     // the file it names (a program's set-user-ID mode, say).
@@ -207,25 +228,13 @@ FileReplacement::Failure FileReplacement::giveOwnerAndMode(std::optional<mode_t>
     const bool replacing = ownership_ == Ownership::KeepsOwner
                                ? ::stat(target_.constData(), &old) == 0
                                : ::lstat(target_.constData(), &old) == 0 && !S_ISLNK(old.st_mode);
-    struct stat made {};
-    if (::fstat(fd_, &made) != 0)
-        return systemReason(errno);
     if (replacing) {
         if (auto refused = refusedInPlaceOf(old))
             return refused;
     }
     if (ownership_ == Ownership::KeepsOwner) {
-        if (replacing && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
-            ::fchown(fd_, old.st_uid, old.st_gid) != 0)
-            return QStringLiteral("its owner and group (%1:%2) cannot be kept (%3)")
-                .arg(old.st_uid)
-                .arg(old.st_gid)
-                .arg(systemReason(errno));
-        if (!replacing) {
-            if (auto failure = giveOwnerOf(fd_, folderOf(target_)))
-                return QStringLiteral("it cannot be given its folder's owner and group (%1)")
-                    .arg(*failure);
-        }
+        if (auto failure = replacing ? keepOwner(old) : giveFoldersOwner())
+            return failure;
     }
     // After the owner: a change of owner clears the set-ID bits.
     const mode_t wanted = mode ? *mode : replacing ? (old.st_mode & 07777) : newFileMode_;

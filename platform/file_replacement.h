@@ -29,6 +29,10 @@ namespace kalv {
 // program with its temporary file left behind. Called at a program's start.
 void failWritesPastTheFileSizeLimit();
 
+// The folder of a path: what stands before its last '/' ("/" for a name in
+// the root folder).
+QByteArray folderOf(const QByteArray& path);
+
 // The system's text for an error number (errno), e.g. "No space left on device".
 QString systemReason(int error);
 
@@ -70,6 +74,8 @@ private:
     Failure refusedInPlaceOf(const struct stat& old) const;
     Failure checkWhole(const WholeCheck& whole) const;
     Failure giveOwnerAndMode(std::optional<mode_t> mode) const;
+    Failure keepOwner(const struct stat& old) const;
+    Failure giveFoldersOwner() const;
     Failure closeFile();
 
     Ownership ownership_;

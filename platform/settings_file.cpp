@@ -126,11 +126,6 @@ SettingsFileText readSettingsFile(const QString& path) {
 
 namespace {
 
-QByteArray parentOf(const QByteArray& folder) {
-    const qsizetype slash = folder.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : folder.left(slash);
-}
-
 // Makes the folder, whose parent exists; a writer run as root gives it the
 // parent's owner and group.
 std::optional<QString> makeFolder(const QByteArray& folder) {
@@ -139,7 +134,7 @@ std::optional<QString> makeFolder(const QByteArray& folder) {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return systemReason(errno);
-    auto failure = giveOwnerOf(fd, parentOf(folder));
+    auto failure = giveOwnerOf(fd, folderOf(folder));
     ::close(fd);
     return failure;
 }
@@ -153,7 +148,7 @@ std::optional<QString> makeSettingsFolder(const QString& path) {
     // The missing folders, from the deepest up to the first one that exists.
     std::vector<QByteArray> missing;
     for (QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());;
-         folder = parentOf(folder)) {
+         folder = folderOf(folder)) {
         struct stat info {};
         if (::stat(folder.constData(), &info) == 0) {
             if (!S_ISDIR(info.st_mode))

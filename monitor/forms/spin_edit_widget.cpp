@@ -5,11 +5,9 @@
 #include <QAccessible>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStyleOptionSpinBox>
 #include <algorithm>
-#include <cmath>
 
 namespace kalv::monitor {
 
@@ -43,8 +41,8 @@ void SpinEdit::setValue(int value) {
 void SpinEdit::setAccessibleValue(const QVariant& value) {
     bool isNumber = false;
     const double number = value.toDouble(&isNumber);
-    if (isNumber && !std::isnan(number))
-        setValue(qRound(std::clamp(number, double(minimum_), double(maximum_))));
+    if (const auto inRange = spinValueInRange(number, minimum_, maximum_); isNumber && inRange)
+        setValue(*inRange);
 }
 
 void SpinEdit::setText(const QString& text) {
@@ -78,25 +76,17 @@ QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
 // Digits and signs in any order: a text that is no number is the handler's
 // to refuse, as typed.
 QValidator::State SpinEdit::validate(QString& input, int&) const {
-    static const QRegularExpression typed(
-        QRegularExpression::anchoredPattern(QStringLiteral("[0-9+-]*")));
-    return typed.match(input).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
+    return spinTextMayBeTyped(input) ? QValidator::Acceptable : QValidator::Invalid;
 }
 
 // What is typed stays as typed.
 void SpinEdit::fixup(QString&) const {}
 
-bool SpinEdit::mayBeTyped(const QString& text) const {
-    QString checked = text;
-    int position = 0;
-    return validate(checked, position) != QValidator::Invalid;
-}
-
 // Every change of the inner edit's text: typing, a step, emptying it, an
 // undo, and text set through assistive technology, which the inner edit takes
 // unchecked. A text that could not be typed is put back as it was.
 void SpinEdit::editTextChanged(const QString& text) {
-    if (!quiet_ && !mayBeTyped(text)) {
+    if (!quiet_ && !spinTextMayBeTyped(text)) {
         setText(shown_);
         return;
     }

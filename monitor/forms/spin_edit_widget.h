@@ -66,7 +66,6 @@ protected:
 private:
     // The value brought into the range.
     int bounded(qint64 value) const;
-    bool mayBeTyped(const QString& text) const;
     void editTextChanged(const QString& text);
     void showChanged();
 

@@ -4,12 +4,21 @@
 // when the focus leaves it.
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kalv::monitor {
 
 // The value of a spin edit's text: the text read as a whole number, or the
 // minimum when it is no number.
 int spinValue(const QString& text, int minimum);
+
+// Whether a text may stand in a spin edit as typed: digits and signs in any
+// order (a text that is no number is the handler's to refuse).
+bool spinTextMayBeTyped(const QString& text);
+
+// A number given from outside (assistive technology) as a spin edit's value:
+// brought into the range before it is made whole; nullopt for a NaN.
+std::optional<int> spinValueInRange(double number, int minimum, int maximum);
 
 struct SpinModel {
     int minValue = 0;

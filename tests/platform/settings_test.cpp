@@ -220,23 +220,6 @@ TEST_F(SettingsTest, AFileBehindASymbolicLinkIsReplacedAndTheLinkStays) {
     }
 }
 
-// Far above any wait of a write (the lock's 5 seconds): only a hang reaches it.
-constexpr int kHangMs = 60000;
-
-// Runs check in a child process (as nobody when asked), which is killed if it
-// hangs. True when check held.
-bool holdsInChild(const std::function<bool()>& check, bool withoutRootRights) {
-    const test::ChildOutcome outcome = test::runInChild(
-        [&](int) {
-            if (withoutRootRights && !test::dropRootRights())
-                return 2;
-            return check() ? 0 : 1;
-        },
-        QDeadlineTimer(kHangMs));
-    EXPECT_FALSE(outcome.hung) << "the check did not end within " << kHangMs / 1000 << " s";
-    return outcome.endedWell;
-}
-
 // The kind of file at path (S_IFMT), as named and as followed; 0 where nothing is.
 std::pair<mode_t, mode_t> kindsAt(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
@@ -338,7 +321,7 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
             std::fprintf(stderr, "%s\n", failure ? qPrintable(*failure) : "stored");
             return false;
         };
-        EXPECT_TRUE(holdsInChild(failsAsExpected, c.withoutRootRights)) << c.what;
+        EXPECT_TRUE(test::holdsInChild(failsAsExpected, c.withoutRootRights)) << c.what;
         EXPECT_TRUE(fileText() == text) << c.what;
         EXPECT_EQ(QFile::permissions(Settings::filePath()), mode) << c.what;
         EXPECT_EQ(kindsAt(Settings::filePath()), kinds) << c.what;
@@ -497,17 +480,9 @@ TEST_F(SettingsTest, AnOwnerAndGroupThatCannotBeKeptRefuseTheWrite) {
 // What work writes on standard error, run in a child process (as nobody when
 // asked); the child must end well.
 QByteArray standardErrorOf(const std::function<bool()>& work, bool withoutRootRights) {
-    const test::ChildOutcome outcome = test::runInChild(
-        [&](int errors) {
-            ::dup2(errors, STDERR_FILENO);
-            if (withoutRootRights && !test::dropRootRights())
-                return 2;
-            return work() ? 0 : 1;
-        },
-        QDeadlineTimer(kHangMs));
-    EXPECT_FALSE(outcome.hung) << "the child did not end within " << kHangMs / 1000 << " s";
-    EXPECT_TRUE(outcome.endedWell) << outcome.output.constData();
-    return outcome.output;
+    QByteArray errors;
+    EXPECT_TRUE(test::holdsInChild(work, withoutRootRights, &errors)) << errors.constData();
+    return errors;
 }
 
 TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
@@ -616,7 +591,7 @@ void leaveALockBehind(const std::function<void()>& takeTheLockAndEnd) {
                         takeTheLockAndEnd();
                         return 3;
                     },
-                    QDeadlineTimer(kHangMs))
+                    QDeadlineTimer(test::kHangMs))
                     .endedWell)
         << "the lock was not had";
 }
@@ -672,7 +647,7 @@ TEST_F(SettingsTest, AWriteWaitsForTheLockOnlyWhileItsHolderRuns) {
     lockFile.write(aLockFileNamingThisProcess(config.filePath("scratch.lock")));
     lockFile.close();
     makeAMinuteOld(lockName);
-    EXPECT_TRUE(holdsInChild([] { return !Settings().setDeviceAddress("10.1.2.3"); }, false))
+    EXPECT_TRUE(test::holdsInChild([] { return !Settings().setDeviceAddress("10.1.2.3"); }, false))
         << "an old lock that no program holds";
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 
@@ -682,7 +657,7 @@ TEST_F(SettingsTest, AWriteWaitsForTheLockOnlyWhileItsHolderRuns) {
     ASSERT_TRUE(held.tryLock(0));
     makeAMinuteOld(lockName);
     const QByteArray text = fileText();
-    EXPECT_TRUE(holdsInChild(
+    EXPECT_TRUE(test::holdsInChild(
         aWriteFailsWith({Settings::filePath(), lockName + " and did not free it within 5 seconds"}),
         false));
     EXPECT_TRUE(fileText() == text);
@@ -703,14 +678,14 @@ TEST_F(SettingsTest, ALockThatARootWriterLeftIsTheUsersToTakeOver) {
     ASSERT_TRUE(QFileInfo::exists(lockName));
     EXPECT_EQ(statOf(lockName).st_uid, kNobody);
     EXPECT_EQ(statOf(lockName).st_gid, kNogroup);
-    EXPECT_TRUE(holdsInChild([] { return !Settings().setDeviceAddress("10.1.2.3"); }, true));
+    EXPECT_TRUE(test::holdsInChild([] { return !Settings().setDeviceAddress("10.1.2.3"); }, true));
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 
     // Root's lock left by another program: the user is told which file to remove.
     leaveALockBehind([&] { endHoldingQLockFile(lockName); });
-    EXPECT_TRUE(holdsInChild(aWriteFailsWith({lockName + " was left by a program that ended",
-                                              "Permission denied", "remove " + lockName}),
-                             true));
+    EXPECT_TRUE(test::holdsInChild(aWriteFailsWith({lockName + " was left by a program that ended",
+                                                    "Permission denied", "remove " + lockName}),
+                                   true));
 }
 
 TEST_F(SettingsTest, WhatARootWriterMakesNewInAUsersFolderIsTheUsers) {
@@ -729,7 +704,7 @@ TEST_F(SettingsTest, WhatARootWriterMakesNewInAUsersFolderIsTheUsers) {
     }
     EXPECT_EQ(statOf(Settings::filePath()).st_mode & 07777, 0600u);
     // The user's own programs read the log-in and write the file.
-    EXPECT_TRUE(holdsInChild(
+    EXPECT_TRUE(test::holdsInChild(
         [] { return Settings().loginId() == "kalvm" && !Settings().setDeviceAddress("10.1.2.3"); },
         true));
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});

@@ -1,6 +1,10 @@
 #pragma once
 // Runs checks without root's rights, so that tests of unwritable files and
 // folders hold when the tests run as root, who may write everywhere.
+#include "tests/support/child_process.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -22,20 +26,34 @@ inline bool dropRootRights() {
            ::setuid(0) != 0;
 }
 
-// Runs check in a child process without root's rights: as nobody when the
-// test runs as root. True when check held.
+// Far above any wait a check makes (the settings lock's 5 seconds): only a
+// hang reaches it.
+inline constexpr int kHangMs = 60000;
+
+// Runs check in a child process, without root's rights when asked (as nobody
+// when the test runs as root), which is killed if it hangs; what the child
+// writes on standard error goes into errors when given. True when check held.
+inline bool holdsInChild(const std::function<bool()>& check, bool withoutRootRights,
+                         QByteArray* errors = nullptr) {
+    constexpr int kRightsKept = 2;
+    const ChildOutcome outcome = runInChild(
+        [&](int pipeEnd) {
+            if (errors)
+                ::dup2(pipeEnd, STDERR_FILENO);
+            if (withoutRootRights && !dropRootRights())
+                return kRightsKept;
+            return check() ? 0 : 1;
+        },
+        QDeadlineTimer(kHangMs));
+    EXPECT_FALSE(outcome.hung) << "the check did not end within " << kHangMs / 1000 << " s";
+    EXPECT_NE(outcome.exitCode, kRightsKept) << "the rights were not dropped";
+    if (errors)
+        *errors = outcome.output;
+    return outcome.endedWell;
+}
+
 inline bool holdsWithoutRootRights(const std::function<bool()>& check) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (!dropRootRights())
-            ::_exit(2);
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return false;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "the rights were not dropped";
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return holdsInChild(check, true);
 }
 
 } // namespace kalv::test
