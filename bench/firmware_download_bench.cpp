@@ -10,6 +10,7 @@
 // the full-size run: KALV_BENCH_IMAGE_KB=512 tools/bench --benchmark_filter=Download
 #include "download/pages/firmware_download.h"
 #include "download/pages/firmware_image.h"
+#include "platform/process_locale.h"
 #include "tools/sim/bootloader_sim.h"
 
 #include <benchmark/benchmark.h>
@@ -32,8 +33,10 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "firmware_download_bench";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         new QCoreApplication(argc, argv);
+        kalv::keepCNumbers(); // the results are written with the C library's formatting
+    }
 }
 
 std::size_t imageBytes() {

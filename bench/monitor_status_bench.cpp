@@ -20,6 +20,7 @@
 #include "monitor/link/rectifier_status.h"
 #include "monitor/main/main_form.h"
 #include "platform/date_routines.h"
+#include "platform/process_locale.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    kalv::keepCNumbers(); // the results are written with the C library's formatting
     const FixedClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12))};
     {
         MonitorSession session(clock);

@@ -1,6 +1,7 @@
 #include "platform/file_replacement.h"
 
 #include "platform/owner_of_new_files.h"
+#include "platform/process_locale.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -88,7 +89,9 @@ QByteArray folderOf(const QByteArray& path) {
 }
 
 QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    // strerror's text is in the locale's character set, which need not be UTF-8.
+    return fromLocaleCharset(std::strerror(error))
+        .value_or(QStringLiteral("system error %1").arg(error));
 }
 
 QString kindOfFile(mode_t mode) {

@@ -3,6 +3,7 @@
 
 #include "platform/display.h"
 #include "platform/file_replacement.h"
+#include "platform/process_locale.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     QApplication app(argc, argv);
+    kalv::keepCNumbers();
     kalv::failWritesPastTheFileSizeLimit();
     kalv::download::theApp.InitInstance();
     return kalv::download::theApp.exitCode();

@@ -1,8 +1,9 @@
 #include "monitor/forms/history_workbook_check.h"
 
 #include <QByteArrayView>
+#include <QRegularExpression>
 #include <algorithm>
-#include <cctype>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -139,8 +140,9 @@ bool rootClosesAtEnd(const QByteArray& xml) {
     if (open < 0)
         return false;
     qsizetype end = open + 1;
-    while (end < xml.size() && !std::isspace(static_cast<unsigned char>(xml[end])) &&
-           xml[end] != '>' && xml[end] != '/')
+    // XML's blanks, not the locale's.
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (end < xml.size() && !isBlank(xml[end]) && xml[end] != '>' && xml[end] != '/')
         ++end;
     const QByteArray root = xml.mid(open + 1, end - open - 1);
     return !root.isEmpty() && xml.trimmed().endsWith("</" + root + '>');
@@ -148,6 +150,50 @@ bool rootClosesAtEnd(const QByteArray& xml) {
 
 bool isXml(const QByteArray& name) {
     return name.endsWith(".xml") || name.endsWith(".rels");
+}
+
+bool isSheet(const QByteArray& name) {
+    return name.startsWith("xl/worksheets/") && name.endsWith(".xml");
+}
+
+// A number as a sheet's XML writes it: the decimal sign a point, whatever the
+// writer's locale.
+bool isXmlNumber(const QByteArray& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    return number.match(QString::fromLatin1(text)).hasMatch();
+}
+
+QByteArray attribute(const QByteArray& tag, const QByteArray& name) {
+    const QByteArray opening = ' ' + name + "=\"";
+    const qsizetype at = tag.indexOf(opening);
+    if (at < 0)
+        return {};
+    const qsizetype from = at + opening.size();
+    return tag.mid(from, tag.indexOf('"', from) - from);
+}
+
+// The first number cell (one without a type, or of type n) whose value is not
+// a number, as its reference and value.
+std::optional<std::pair<QByteArray, QByteArray>> cellNotANumber(const QByteArray& sheet) {
+    for (qsizetype at = sheet.indexOf("<c "); at >= 0; at = sheet.indexOf("<c ", at + 1)) {
+        const qsizetype tagEnd = sheet.indexOf('>', at);
+        if (tagEnd < 0)
+            return std::nullopt;
+        const QByteArray tag = sheet.mid(at, tagEnd - at);
+        const QByteArray type = attribute(tag, "t");
+        if (tag.endsWith('/') || !(type.isEmpty() || type == "n"))
+            continue;
+        const qsizetype end = sheet.indexOf("</c>", tagEnd);
+        const qsizetype value = sheet.indexOf("<v>", tagEnd);
+        if (value < 0 || (end >= 0 && value > end))
+            continue;
+        const qsizetype valueEnd = sheet.indexOf("</v>", value);
+        const QByteArray text = sheet.mid(value + 3, valueEnd - value - 3);
+        if (!isXmlNumber(text))
+            return std::pair(attribute(tag, "r"), text);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -167,6 +213,12 @@ std::optional<QString> workbookFault(const QByteArray& workbook) {
         if (isXml(p.name) && !rootClosesAtEnd(*content))
             return incomplete(
                 QStringLiteral("its part %1 is cut short").arg(QString::fromUtf8(p.name)));
+        if (!isSheet(p.name))
+            continue;
+        if (const auto cell = cellNotANumber(*content))
+            return QStringLiteral("the written workbook is not valid: its cell %1 holds \"%2\" "
+                                  "where a number belongs")
+                .arg(QString::fromUtf8(cell->first), QString::fromUtf8(cell->second));
     }
     return std::nullopt;
 }

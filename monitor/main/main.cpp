@@ -3,6 +3,7 @@
 #include "platform/date_routines.h"
 #include "platform/display.h"
 #include "platform/file_replacement.h"
+#include "platform/process_locale.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     QApplication app(argc, argv);
+    kalv::keepCNumbers();
     kalv::failWritesPastTheFileSizeLimit();
     kalv::SystemClock clock;
     // The session outlives the main form and the dialogs, which hold it.

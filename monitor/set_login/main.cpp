@@ -1,11 +1,14 @@
 // kalv-set-login: stores the log-in ID and password of the monitor's
 // calibration form in the settings, the password only as a salted hash.
 // Asks on the terminal (the password without echo, twice); from a pipe it
-// reads the ID and the password as two lines. The settings file is left
+// reads the ID and the password as two lines. What is typed is read in the
+// character set of the locale, as the terminal sends it; a line that is not
+// valid in it is refused. The settings file is left
 // readable by its owner only; when it cannot be written, the tool says why
 // and ends with status 1.
 #include "monitor/forms/log_in_credentials.h"
 #include "platform/file_replacement.h"
+#include "platform/process_locale.h"
 #include "platform/settings.h"
 
 #include <QCoreApplication>
@@ -98,6 +101,48 @@ std::string readLine(const char* prompt, [[maybe_unused]] bool hidden) {
     return readLineFromInput();
 }
 
+// A line typed in the terminal's character set as text; nullopt, after saying
+// so, when it is not valid in that set (a replacement character is never stored).
+std::optional<QString> typedText(const std::string& line, const char* what) {
+    if (auto text = kalv::fromLocaleCharset(QByteArray::fromStdString(line)))
+        return text;
+    std::cerr << "kalv-set-login: the " << what << " is not valid text in the terminal's "
+              << "character set (" << kalv::localeCharsetName().toStdString()
+              << "); nothing was stored.\n";
+    return std::nullopt;
+}
+
+struct LogIn {
+    QString id;
+    QString password;
+};
+
+// The ID and the password as typed; nullopt, after saying why, when they
+// cannot be stored.
+std::optional<LogIn> askLogIn() {
+    const auto id = typedText(readLine("Log-in ID: ", false), "ID");
+    if (!id)
+        return std::nullopt;
+    const auto password = typedText(readLine("Password: ", true), "password");
+    if (!password)
+        return std::nullopt;
+    if (id->isEmpty() || password->isEmpty()) {
+        std::cerr << "kalv-set-login: the ID and the password must not be empty; nothing was "
+                     "stored.\n";
+        return std::nullopt;
+    }
+    if (interactive()) {
+        const auto again = typedText(readLine("Password again: ", true), "password");
+        if (!again)
+            return std::nullopt;
+        if (*again != *password) {
+            std::cerr << "kalv-set-login: the two passwords differ; nothing was stored.\n";
+            return std::nullopt;
+        }
+    }
+    return LogIn{*id, *password};
+}
+
 QByteArray newSalt() {
     QByteArray salt(16, '\0');
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
@@ -108,26 +153,21 @@ QByteArray newSalt() {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    kalv::keepCNumbers();
     kalv::failWritesPastTheFileSizeLimit();
     if (argc > 1) {
         std::cerr << "usage: kalv-set-login (asks for the log-in ID and password)\n";
         return 2;
     }
-    const QString id = QString::fromStdString(readLine("Log-in ID: ", false));
-    const QString password = QString::fromStdString(readLine("Password: ", true));
-    if (id.isEmpty() || password.isEmpty()) {
-        std::cerr << "kalv-set-login: the ID and the password must not be empty; nothing was "
-                     "stored.\n";
+    const auto logIn = askLogIn();
+    if (!logIn)
         return 1;
-    }
-    if (interactive() && QString::fromStdString(readLine("Password again: ", true)) != password) {
-        std::cerr << "kalv-set-login: the two passwords differ; nothing was stored.\n";
-        return 1;
-    }
     kalv::Settings settings;
     if (const auto failure =
-            settings.setLogin(id, kalv::monitor::hashPassword(password, newSalt()))) {
-        std::cerr << "kalv-set-login: nothing was stored: " << failure->toStdString() << '\n';
+            settings.setLogin(logIn->id, kalv::monitor::hashPassword(logIn->password, newSalt()))) {
+        // The reason may hold the system's text in the user's language.
+        std::cerr << "kalv-set-login: nothing was stored: "
+                  << kalv::toLocaleCharset(*failure).toStdString() << '\n';
         return 1;
     }
     std::cerr << "Log-in stored.\n";

@@ -1,6 +1,8 @@
 // Test entry point: GoogleTest on a QCoreApplication for the logic and I/O
 // tests, or, built with KALV_TEST_WIDGETS, on a QApplication (offscreen unless
 // the environment chooses a platform) for the widget and form tests.
+#include "platform/process_locale.h"
+
 #include <gtest/gtest.h>
 
 #ifdef KALV_TEST_WIDGETS
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     TestApplication app(argc, argv);
+    // The process's locale as the programs set it at their start.
+    kalv::keepCNumbers();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
