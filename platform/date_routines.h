@@ -3,6 +3,7 @@
 // formats, and a date encoder that refuses dates that do not exist.
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -30,13 +31,14 @@ private:
     QDateTime t_;
 };
 
-// The user's short-date format and long-time format (without time zone).
-QString shortDateFormat();
-QString longTimeFormat();
+// The user's short-date format and long-time format (without time zone),
+// or those of another locale.
+QString shortDateFormat(const QLocale& locale = QLocale::system());
+QString longTimeFormat(const QLocale& locale = QLocale::system());
 
 // Date in the short-date format, a blank and the time in the long-time format;
 // the time is left out when it is exactly midnight.
-QString dateTimeToStr(const QDateTime& t);
+QString dateTimeToStr(const QDateTime& t, const QLocale& locale = QLocale::system());
 
 // The date, or nullopt for a year outside 1..9999 or a day that does not exist.
 std::optional<QDate> encodeDate(int year, int month, int day);
