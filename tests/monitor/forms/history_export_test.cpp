@@ -4,6 +4,7 @@
 #include "monitor/forms/history_workbook_check.h"
 #include "monitor/link/history_record.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/under_locale.h"
 #include "tests/support/without_root.h"
 
 #include <QDir>
@@ -361,6 +362,14 @@ TEST(HistoryExport, ACutShortWorkbookNeverReplacesAnEarlierOne) {
                   QStringList{"KALV(1405).xlsx"})
             << c.what;
     }
+}
+
+// The workbook of a user whose locale writes numbers with a decimal comma
+// (German; Turkish, which also has a dotless i) reads back as everywhere else.
+TEST(HistoryExportInOtherLocales, WorkbookOf57RecordsReadsBack) {
+    for (const char* locale : {"de_DE.UTF-8", "tr_TR.UTF-8"})
+        test::expectToPassUnderLocale(locale,
+                                      QStringLiteral("HistoryExport.WorkbookOf57RecordsReadsBack"));
 }
 
 } // namespace

@@ -62,6 +62,37 @@ TEST(WorkbookCheck, APartMustEndWithItsRootsClosingTag) {
     }
 }
 
+// A number written with the locale's decimal comma makes a sheet that no
+// reader opens; text and shared-string cells hold what they like.
+TEST(WorkbookCheck, ANumberCellMustHoldANumber) {
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    const auto sheetWith = [](const QByteArray& cells) {
+        return "<?xml version=\"1.0\"?>\n<worksheet><sheetData><row r=\"3\">" + cells +
+               "</row></sheetData></worksheet>";
+    };
+    for (const QByteArray& sound :
+         {QByteArray("<c r=\"A3\"><v>57</v></c><c r=\"C3\" s=\"2\"><v>0.0424421296</v></c>"),
+          QByteArray("<c r=\"A3\" t=\"n\"><v>-1.5E-3</v></c><c r=\"B3\" s=\"1\"/>"),
+          QByteArray("<c r=\"D3\" t=\"s\"><v>4</v></c><c r=\"E3\" t=\"str\"><v>0,5</v></c>"),
+          QByteArray("<c r=\"F3\" t=\"inlineStr\"><is><t>1,5</t></is></c>")})
+        EXPECT_EQ(workbookFault(zipOf(name, sheetWith(sound))), std::nullopt) << sound.constData();
+    const struct {
+        QByteArray cells;
+        const char* named; // the cell and its value in the message
+    } spoiled[] = {
+        {"<c r=\"C3\" s=\"2\"><v>0,04244212962962963</v></c>", "C3 holds \"0,04244212962962963\""},
+        {"<c r=\"A3\"><v>57</v></c><c r=\"B3\" s=\"1\"/><c r=\"C3\" t=\"n\"><v>1.</v></c>"
+         "<c r=\"D3\"><v>5,0</v></c>",
+         "D3 holds \"5,0\""},
+        {"<c r=\"A3\"><v></v></c>", "A3 holds \"\""},
+    };
+    for (const auto& c : spoiled) {
+        const auto fault = workbookFault(zipOf(name, sheetWith(c.cells)));
+        ASSERT_TRUE(fault) << c.cells.constData();
+        EXPECT_TRUE(fault->contains(QLatin1String(c.named))) << fault->toStdString();
+    }
+}
+
 TEST(WorkbookCheck, AWholeWorkbookPassesAndACutOrChangedOneDoesNot) {
     const QByteArray whole = writtenWorkbook();
     ASSERT_GT(whole.size(), 1000);

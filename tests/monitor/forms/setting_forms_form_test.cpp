@@ -7,6 +7,7 @@
 #include "platform/com_port.h"
 #include "platform/message_box.h"
 #include "tests/support/monitor_fixture.h"
+#include "tests/support/under_locale.h"
 #include "tests/support/wait.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/monitor_sim.h"
@@ -156,4 +157,11 @@ TEST_F(SettingForms, HiddenButtonsSendTheFactorySettingsOnceAndShowTheVersion) {
     form->SpeedButton4Click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Ver 3.1 (2014/06/09)");
+}
+
+// The forms send the same frames when the user's locale writes numbers with a
+// decimal comma and groups thousands with a point.
+TEST(SettingFramesInOtherLocales, AreTheSameUnderADecimalComma) {
+    test::expectToPassUnderLocale("de_DE.UTF-8",
+                                  QStringLiteral("SettingForms.*:MiscForms.*:DateBatteryLink.*"));
 }
