@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include "platform/process_locale.h"
 #include "platform/settings_file.h"
 
 #include <QMutex>
@@ -28,7 +29,9 @@ QByteArray readReportingOnce(const QString& path) {
         const QMutexLocker locker(&mutex);
         if (!reported.contains(path)) {
             reported.insert(path);
-            std::cerr << qPrintable(*file.failure) << "; the settings' defaults are used\n";
+            // The failure may hold the system's reason in the user's language.
+            std::cerr << toLocaleCharset(*file.failure).constData()
+                      << "; the settings' defaults are used\n";
         }
     }
     return file.text;

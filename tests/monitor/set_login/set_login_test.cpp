@@ -5,6 +5,7 @@
 #include "monitor/forms/log_in_credentials.h"
 #include "platform/settings.h"
 #include "tests/support/settings_file_fixture.h"
+#include "tests/support/under_locale.h"
 #include "tests/support/wait.h"
 #include "tests/support/without_root.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
@@ -162,6 +164,63 @@ TEST_F(SetLoginTest, AWriteThatTheFileSystemCutsShortStoresNothing) {
     EXPECT_FALSE(run.errors.contains("Log-in stored")) << qPrintable(run.errors);
     EXPECT_TRUE(fileText() == before);
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+}
+
+// The tool with input on a pipe under the given locale, as a terminal of
+// that locale's character set sends it.
+ToolRun runToolUnderLocale(const char* locale, const QByteArray& input) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
+    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(KALV_SET_LOGIN_PROGRAM), {});
+    tool.write(input);
+    tool.closeWriteChannel();
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            QString::fromLatin1(tool.readAllStandardError())};
+}
+
+// A log-in typed in a Korean terminal of the older kind (EUC-KR) is stored as
+// the text the log-in form gets; what is not valid in the terminal's
+// character set is refused, never stored as replacement characters.
+TEST_F(SetLoginTest, TheInputIsReadInTheTerminalsCharacterSet) {
+    const QByteArray managerInEucKr = "\xb0\xfc\xb8\xae\xc0\xda"; // 관리자
+    const QByteArray secretInEucKr = "\xba\xf1\xb9\xd0";          // 비밀
+    const QString manager = QString::fromUtf8("관리자");
+    const QString secret = QString::fromUtf8("비밀");
+    const struct {
+        const char* locale;
+        QByteArray input;
+        const char* refusal; // nullptr: stored
+    } cases[] = {
+        {"ko_KR.EUC-KR", managerInEucKr + "\n" + secretInEucKr + "\n", nullptr},
+        {"ko_KR.UTF-8", manager.toUtf8() + "\n" + secret.toUtf8() + "\n", nullptr},
+        {"ko_KR.EUC-KR", managerInEucKr + "\n\xff\xfe\n",
+         "the password is not valid text in the terminal's character set (EUC-KR)"},
+        {"ko_KR.UTF-8", managerInEucKr + "\n" + secret.toUtf8() + "\n",
+         "the ID is not valid text in the terminal's character set (UTF-8)"},
+        {"ko_KR.UTF-8", "\xef\xbf\xbd\n" + secret.toUtf8() + "\n",
+         "the ID is not valid text"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test::localeIsInstalled(c.locale))
+            << "the locale " << c.locale << " is not installed; tools/deps makes it";
+        QFile::remove(Settings::filePath());
+        const ToolRun run = runToolUnderLocale(c.locale, c.input);
+        if (!c.refusal) {
+            EXPECT_EQ(run.exitCode, 0) << c.locale << ": " << qPrintable(run.errors);
+            EXPECT_TRUE(credentialsMatch(storedLogInCredentials(), manager, secret)) << c.locale;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << c.locale;
+        EXPECT_TRUE(run.errors.contains(QLatin1String(c.refusal)))
+            << c.locale << ": " << qPrintable(run.errors);
+        EXPECT_TRUE(run.errors.contains("nothing was stored")) << qPrintable(run.errors);
+        EXPECT_EQ(fileText(), "(no file)") << c.locale;
+    }
 }
 
 TEST_F(SetLoginTest, ALogInStoredInQuotesByTheEarlierBuildMatches) {
