@@ -34,8 +34,8 @@ std::optional<QByteArray> converted(const QByteArray& bytes, const QByteArray& t
         char piece[256];
         char* at = piece;
         size_t room = sizeof piece;
-        const size_t done = ending ? iconv(cd, nullptr, nullptr, &at, &room)
-                                   : iconv(cd, &in, &inLeft, &at, &room);
+        const size_t done =
+            ending ? iconv(cd, nullptr, nullptr, &at, &room) : iconv(cd, &in, &inLeft, &at, &room);
         out.append(piece, qsizetype(at - piece));
         if (done == size_t(-1))
             valid = errno == E2BIG;

@@ -13,12 +13,18 @@ TEST(DateRoutines, TheTimeZoneGoesWithItsBracketsCommaAndBlanks) {
         const char* locale;
         const char* timeFormat; // the long-time format without its time zone
     } cases[] = {
-        {"en_US", "h:mm:ss AP"},        {"de_DE", "HH:mm:ss"},
-        {"fa_IR", "H:mm:ss"},           {"ca_ES", "H:mm:ss"},
-        {"zh_TW", "Bh:mm:ss"},          {"be_BY", "HH:mm:ss"},
-        {"sq_AL", "h:mm:ss AP"},        {"zh_CN", "HH:mm:ss"},
-        {"bg_BG", "H:mm:ss 'ч'."},      {"nds_DE", "'Klock' H.mm:ss"},
-        {"fr_CA", "HH 'h' mm 'min' ss 's'"}, {"ja_JP", "H時mm分ss秒"},
+        {"en_US", "h:mm:ss AP"},
+        {"de_DE", "HH:mm:ss"},
+        {"fa_IR", "H:mm:ss"},
+        {"ca_ES", "H:mm:ss"},
+        {"zh_TW", "Bh:mm:ss"},
+        {"be_BY", "HH:mm:ss"},
+        {"sq_AL", "h:mm:ss AP"},
+        {"zh_CN", "HH:mm:ss"},
+        {"bg_BG", "H:mm:ss 'ч'."},
+        {"nds_DE", "'Klock' H.mm:ss"},
+        {"fr_CA", "HH 'h' mm 'min' ss 's'"},
+        {"ja_JP", "H時mm分ss秒"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(longTimeFormat(QLocale(QString::fromLatin1(c.locale))).toStdString(),

@@ -24,9 +24,8 @@ QString reasonUnder(const char* locale, int error) {
             if (!std::setlocale(LC_ALL, locale))
                 return 2;
             const QByteArray reason = systemReason(error).toUtf8();
-            return ::write(pipeEnd, reason.constData(), size_t(reason.size())) == reason.size()
-                       ? 0
-                       : 1;
+            return ::write(pipeEnd, reason.constData(), size_t(reason.size())) == reason.size() ? 0
+                                                                                                : 1;
         },
         QDeadlineTimer(60000));
     EXPECT_TRUE(outcome.endedWell) << locale << ": exit " << outcome.exitCode;
@@ -40,8 +39,7 @@ bool holdsHangul(const QString& text) {
 
 TEST(SystemReason, IsReadInTheLocalesCharacterSet) {
     for (const char* locale : {"ko_KR.EUC-KR", "ko_KR.UTF-8"})
-        ASSERT_TRUE(test::localeIsInstalled(locale))
-            << "the locale " << locale << " is not installed; tools/deps makes it";
+        ASSERT_TRUE(test::localeIsInstalled(locale));
     for (const int error : {ENOENT, ENOSPC, EFBIG}) {
         const QString inEucKr = reasonUnder("ko_KR.EUC-KR", error);
         const QString inUtf8 = reasonUnder("ko_KR.UTF-8", error);

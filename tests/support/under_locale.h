@@ -13,26 +13,34 @@
 
 namespace kalv::test {
 
-inline bool localeIsInstalled(const char* name) {
+inline ::testing::AssertionResult localeIsInstalled(const char* name) {
     const locale_t locale = ::newlocale(LC_ALL_MASK, name, locale_t(nullptr));
-    if (locale != locale_t(nullptr))
-        ::freelocale(locale);
-    return locale != locale_t(nullptr);
+    if (locale == locale_t(nullptr))
+        return ::testing::AssertionFailure()
+               << "the locale " << name << " is not installed; tools/deps makes it";
+    ::freelocale(locale);
+    return ::testing::AssertionSuccess();
+}
+
+// This process's environment with LANG and LC_ALL naming locale, without
+// LANGUAGE.
+inline QProcessEnvironment environmentUnderLocale(const char* locale) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
+    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    return environment;
 }
 
 // In a test: the tests that filter (GoogleTest's --gtest_filter) names pass
 // under locale. A child whose tests were skipped skips the calling test.
 inline void expectToPassUnderLocale(const char* locale, const QString& filter) {
-    ASSERT_TRUE(localeIsInstalled(locale))
-        << "the locale " << locale << " is not installed; tools/deps makes it";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
-    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
-    environment.remove(QStringLiteral("LANGUAGE"));
+    ASSERT_TRUE(localeIsInstalled(locale));
     QProcess child;
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(environmentUnderLocale(locale));
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + filter});
     // Only a hang reaches the deadline.
     const bool ended = child.waitForFinished(180000);
     const QString output = QString::fromLocal8Bit(child.readAll());

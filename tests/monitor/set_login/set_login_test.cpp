@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
@@ -169,12 +168,8 @@ TEST_F(SetLoginTest, AWriteThatTheFileSystemCutsShortStoresNothing) {
 // The tool with input on a pipe under the given locale, as a terminal of
 // that locale's character set sends it.
 ToolRun runToolUnderLocale(const char* locale, const QByteArray& input) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
-    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
-    environment.remove(QStringLiteral("LANGUAGE"));
     QProcess tool;
-    tool.setProcessEnvironment(environment);
+    tool.setProcessEnvironment(test::environmentUnderLocale(locale));
     tool.start(QStringLiteral(KALV_SET_LOGIN_PROGRAM), {});
     tool.write(input);
     tool.closeWriteChannel();
@@ -202,12 +197,10 @@ TEST_F(SetLoginTest, TheInputIsReadInTheTerminalsCharacterSet) {
          "the password is not valid text in the terminal's character set (EUC-KR)"},
         {"ko_KR.UTF-8", managerInEucKr + "\n" + secret.toUtf8() + "\n",
          "the ID is not valid text in the terminal's character set (UTF-8)"},
-        {"ko_KR.UTF-8", "\xef\xbf\xbd\n" + secret.toUtf8() + "\n",
-         "the ID is not valid text"},
+        {"ko_KR.UTF-8", "\xef\xbf\xbd\n" + secret.toUtf8() + "\n", "the ID is not valid text"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(test::localeIsInstalled(c.locale))
-            << "the locale " << c.locale << " is not installed; tools/deps makes it";
+        ASSERT_TRUE(test::localeIsInstalled(c.locale));
         QFile::remove(Settings::filePath());
         const ToolRun run = runToolUnderLocale(c.locale, c.input);
         if (!c.refusal) {
