@@ -216,8 +216,8 @@ std::optional<QString> workbookFault(const QByteArray& workbook) {
         if (!isSheet(p.name))
             continue;
         if (const auto cell = cellNotANumber(*content))
-            return QStringLiteral("the written workbook is not valid: its cell %1 holds \"%2\" "
-                                  "where a number belongs")
+            return QStringLiteral("the written workbook is not valid (its cell %1 holds \"%2\" "
+                                  "where a number belongs)")
                 .arg(QString::fromUtf8(cell->first), QString::fromUtf8(cell->second));
     }
     return std::nullopt;
