@@ -9,12 +9,15 @@
 
 namespace kalv {
 
-// Called right after the application object is made: numbers of the C
-// library (printf's %f and %g, strtod) take the C locale's '.' for the whole
-// process, for libxlsxwriter writes its numbers so into a workbook, and what
-// goes into a file or onto a link never follows the locale. What the screen
-// shows keeps the user's formats through QLocale, which reads the
-// environment; the character set (LC_CTYPE) stays the user's.
+// Called right after the application object is made: the numbers of the C
+// library (printf's %f and %g, strtod) take the C locale's '.' in the whole
+// process. libxlsxwriter writes a workbook's numbers so, and nothing that goes
+// into a file or onto a link follows the locale. What the screen shows keeps
+// the user's formats through QLocale, which reads the environment; the
+// character set (LC_CTYPE) stays the user's. The whole process rather than
+// the export's thread alone: no number of the C library is meant for the
+// screen, so none needs the user's decimal sign, and no later writer (a
+// library, a thread of its own) can miss it.
 void keepCNumbers();
 
 // Bytes in the character set of the locale (a terminal's input, a text of the
