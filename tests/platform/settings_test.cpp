@@ -1,6 +1,7 @@
 // The settings file as users write it: values read as written, writes that
 // change only their own lines, the file's owner and mode, writers that take
 // turns, and failures that leave the file as it was.
+#include "platform/file_replacement.h"
 #include "platform/settings.h"
 #include "platform/settings_file.h"
 #include "tests/support/child_process.h"
@@ -15,6 +16,7 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -261,7 +263,7 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
         const char* what;
         std::function<void()> setUp;
         bool withoutRootRights;
-        const char* reason;
+        QString reason;
         QString value = "10.1.2.3";
     } cases[] = {
         {"the settings file is a folder", [&] { QDir().mkpath(Settings::filePath()); }, false,
@@ -285,7 +287,7 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
                            0);
              }
          },
-         true, "cannot be written (Permission denied)"},
+         true, "cannot be written (" + systemReason(EACCES) + ")"},
         {"its folder is read-only",
          [&] {
              writeFile(before, everybody);
@@ -315,8 +317,7 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
         const auto kinds = kindsAt(Settings::filePath());
         const auto failsAsExpected = [&] {
             const auto failure = Settings().setDeviceAddress(c.value);
-            if (failure && failure->contains(Settings::filePath()) &&
-                failure->contains(QString::fromLatin1(c.reason)))
+            if (failure && failure->contains(Settings::filePath()) && failure->contains(c.reason))
                 return true;
             std::fprintf(stderr, "%s\n", failure ? qPrintable(*failure) : "stored");
             return false;
@@ -424,7 +425,7 @@ TEST_F(SettingsTest, AWriteThatTheFileSystemCutsShortFailsAndLeavesTheFileAsItWa
         ASSERT_TRUE(run.ended) << c.what;
         ASSERT_TRUE(run.failure) << c.what << ": the write was taken as stored";
         EXPECT_TRUE(run.failure->contains(Settings::filePath())) << run.failure->toStdString();
-        EXPECT_TRUE(run.failure->contains("File too large")) << run.failure->toStdString();
+        EXPECT_TRUE(run.failure->contains(systemReason(EFBIG))) << run.failure->toStdString();
         EXPECT_TRUE(fileText() == c.before) << c.what;
         EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"}) << c.what;
     }
@@ -490,21 +491,21 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
         const char* what;
         std::function<void()> setUp;
         bool withoutRootRights;
-        const char* reason;
+        QString reason;
     } cases[] = {
         {"a file nobody may read",
          [&] {
              writeFile("[download]\ndeviceAddress=10.0.0.1\n", {});
              makeEnterable(config.path());
          },
-         true, "Permission denied"},
+         true, systemReason(EACCES)},
         {"a folder nobody may enter",
          [&] {
              writeFile("[download]\ndeviceAddress=10.0.0.1\n");
              makeEnterable(config.path());
              QFile::setPermissions(folder(), {}); // not even its owner may enter
          },
-         true, "Permission denied"},
+         true, systemReason(EACCES)},
         {"a folder in the file's place", [] { QDir().mkpath(Settings::filePath()); }, false,
          "is a folder"},
         {"a named pipe in the file's place", [] { makePipe(Settings::filePath()); }, false,
@@ -524,7 +525,8 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
             c.withoutRootRights);
         const QByteArray path = Settings::filePath().toUtf8();
         EXPECT_EQ(errors.count(path), 1) << c.what << ": " << errors.constData();
-        EXPECT_TRUE(errors.contains(c.reason)) << c.what << ": " << errors.constData();
+        EXPECT_TRUE(QString::fromLocal8Bit(errors).contains(c.reason))
+            << c.what << ": " << errors.constData();
         QFile::setPermissions(folder(), test::kEverybodyAll);
         QFile::remove(Settings::filePath());
         QFile::remove(config.filePath("null"));
@@ -684,7 +686,7 @@ TEST_F(SettingsTest, ALockThatARootWriterLeftIsTheUsersToTakeOver) {
     // Root's lock left by another program: the user is told which file to remove.
     leaveALockBehind([&] { endHoldingQLockFile(lockName); });
     EXPECT_TRUE(test::holdsInChild(aWriteFailsWith({lockName + " was left by a program that ended",
-                                                    "Permission denied", "remove " + lockName}),
+                                                    systemReason(EACCES), "remove " + lockName}),
                                    true));
 }
 

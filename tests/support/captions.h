@@ -3,7 +3,8 @@
 // radio button, push or tool button and group box of a window must get at
 // least the width its text needs. Each page of a tab widget is looked at in
 // turn. With KALV_SCREENSHOT_DIR set, a picture of each window and page is
-// written there (to look at the windows at their default sizes).
+// written there, the folder made when missing (to look at the windows at their
+// default sizes); a picture that is not saved fails the test.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace kalv::test {
 
@@ -59,7 +61,9 @@ inline void saveScreenshot(QWidget* window, const QString& suffix) {
         return;
     QString name = window->objectName() + suffix;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
-    window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    if (!QDir().mkpath(dir) || !window->grab().save(path))
+        ADD_FAILURE() << "the picture " << path.toStdString() << " was not saved";
 }
 
 inline QStringList clippedCaptionsOnScreen(QWidget* window, const QString& suffix) {

@@ -5,6 +5,7 @@
 #include "monitor/main/main_form.h"
 #include "platform/date_routines.h"
 #include "platform/message_box.h"
+#include "tests/support/own_environment.h"
 #include "tests/support/scheduler_ticks.h"
 #include "tests/support/wait.h"
 #include "tools/sim/monitor_sim.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -26,7 +28,7 @@ namespace kalv::test {
 class MonitorFormFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("KALV_PORT_COM1", QByteArray::fromStdString(sim.devicePath()));
+        qputenv("KALV_PORT_COM1", QFile::encodeName(portOfItsOwn(sim.devicePath())));
         setBoxInterceptor([this](const BoxRequest& r) {
             boxes.push_back(r.text);
             return BoxAnswer::Ok;

@@ -81,3 +81,25 @@ TEST(BootloaderSim, CommandLineReportsAPortItCannotListenOn) {
                     args[3].data(), args[4].data(), nullptr};
     EXPECT_EQ(runBootloaderCli(5, argv), 1);
 }
+
+// --stored takes the CRC in hex, as the download tool shows it.
+TEST(BootloaderSim, StoredFirmwareTakesItsCrcInHex) {
+    const struct {
+        const char* arg;
+        bool taken;
+        std::uint32_t length;
+        std::uint16_t crc;
+    } cases[] = {
+        {"100:ABCD", true, 100, 0xABCD}, {"100:0xabcd", true, 100, 0xABCD},
+        {"0x200:10", true, 512, 0x10},   {"100:FFFF", true, 100, 0xFFFF},
+        {"100:10000", false, 0, 0xFFFF}, {"100:ABCDZ", false, 0, 0xFFFF},
+        {"100:", false, 0, 0xFFFF},      {"100:-1", false, 0, 0xFFFF},
+        {"ten:ABCD", false, 0, 0xFFFF},  {"100", false, 0, 0xFFFF},
+    };
+    for (const auto& c : cases) {
+        BootloaderOptions o;
+        EXPECT_EQ(parseStored(c.arg, o), c.taken) << c.arg;
+        EXPECT_EQ(o.storedLength, c.length) << c.arg;
+        EXPECT_EQ(o.storedCrc, c.crc) << c.arg;
+    }
+}

@@ -2,11 +2,13 @@
 
 #include "tools/sim/bootloader_sim.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kalv::sim {
@@ -24,17 +26,18 @@ void usage() {
            "                [--port N (with --tcp)]\n";
 }
 
-bool parseStored(const std::string& arg, BootloaderOptions& o) {
-    const auto colon = arg.find(':');
-    if (colon == std::string::npos)
-        return false;
+// The whole text as a number of the base (16 takes a 0x too), at most max.
+std::optional<unsigned long> wholeNumber(const std::string& text, int base, unsigned long max) {
+    if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text.front())))
+        return std::nullopt;
     try {
-        o.storedLength = std::uint32_t(std::stoul(arg.substr(0, colon), nullptr, 0));
-        o.storedCrc = std::uint16_t(std::stoul(arg.substr(colon + 1), nullptr, 0));
+        std::size_t used = 0;
+        const unsigned long value = std::stoul(text, &used, base);
+        if (used == text.size() && value <= max)
+            return value;
     } catch (...) {
-        return false;
     }
-    return true;
+    return std::nullopt;
 }
 
 bool parseInt(const char* text, int& out) {
@@ -47,6 +50,19 @@ bool parseInt(const char* text, int& out) {
 }
 
 } // namespace
+
+bool parseStored(const std::string& arg, BootloaderOptions& o) {
+    const auto colon = arg.find(':');
+    if (colon == std::string::npos)
+        return false;
+    const auto length = wholeNumber(arg.substr(0, colon), 0, 0xFFFFFFFFul);
+    const auto crc = wholeNumber(arg.substr(colon + 1), 16, 0xFFFFul);
+    if (!length || !crc)
+        return false;
+    o.storedLength = std::uint32_t(*length);
+    o.storedCrc = std::uint16_t(*crc);
+    return true;
+}
 
 int runBootloaderCli(int argc, char** argv) {
     BootloaderOptions o;

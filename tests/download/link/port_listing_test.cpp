@@ -1,6 +1,7 @@
 #include "download/link/port_listing.h"
 #include "platform/com_names.h"
 #include "platform/settings.h"
+#include "tests/support/own_environment.h"
 #include "tools/sim/pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -139,8 +140,8 @@ TEST(PortListing, APseudoTerminalMappedByTheEnvironmentOrTheSettingIsListed) {
     ASSERT_TRUE(config.isValid());
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     kalv::sim::PtyPair byEnvironment, bySetting;
-    const QString environmentPath = QString::fromStdString(byEnvironment.slavePath());
-    const QString settingPath = QString::fromStdString(bySetting.slavePath());
+    const QString environmentPath = kalv::test::portOfItsOwn(byEnvironment.slavePath());
+    const QString settingPath = kalv::test::portOfItsOwn(bySetting.slavePath());
     kalv::Settings().setComDevice(4, settingPath);
     const ComOverride com3(3, environmentPath);
 
@@ -214,14 +215,16 @@ TEST(PortListing, NumberedListNamesCom1To128WithTheirMappedDevices) {
 
 TEST(PortListing, NumberedProbeKeepsPortsThatOpenAndClosesUpOverTheOthers) {
     kalv::sim::PtyPair first, second, held;
+    const QString firstPath = kalv::test::portOfItsOwn(first.slavePath());
+    const QString heldPath = kalv::test::portOfItsOwn(held.slavePath());
     QTemporaryDir dir;
-    const ComOverride com3(3, QString::fromStdString(first.slavePath()));
+    const ComOverride com3(3, firstPath);
     const ComOverride com4(4, dir.filePath("no such device"));
-    const ComOverride com5(5, QString::fromStdString(second.slavePath()));
-    const ComOverride com6(6, QString::fromStdString(held.slavePath()));
+    const ComOverride com5(5, kalv::test::portOfItsOwn(second.slavePath()));
+    const ComOverride com6(6, heldPath);
     const ComOverride com7(7, dir.path()); // a folder is no port
     QSerialPort other;                     // COM6 is in use: it does not open unshared
-    other.setPortName(QString::fromStdString(held.slavePath()));
+    other.setPortName(heldPath);
     ASSERT_TRUE(other.open(QIODevice::ReadWrite));
 
     std::vector<SSerInfo> list;
@@ -232,7 +235,7 @@ TEST(PortListing, NumberedProbeKeepsPortsThatOpenAndClosesUpOverTheOthers) {
     EXPECT_EQ(c5, c3 + 1); // COM4 was removed and COM5 took its index
     for (const char* gone : {"COM4", "COM6", "COM7"})
         EXPECT_FALSE(entryNamed(list, gone)) << gone;
-    EXPECT_EQ(c3->strDevPath, QString::fromStdString(first.slavePath()));
+    EXPECT_EQ(c3->strDevPath, firstPath);
     EXPECT_EQ(c3->strFriendlyName, "COM3"); // completed
     EXPECT_EQ(c3->strPortDesc, "COM3");
     // The probe closed every port it opened: the ports open again.

@@ -1,6 +1,8 @@
 #include "download/link/serial_manager.h"
+#include "tests/support/own_environment.h"
 #include "tools/sim/pty_pair.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -19,7 +21,9 @@ namespace {
 class SerialManagerTest : public ::testing::Test {
 protected:
     static constexpr int kPort = 7;
-    void SetUp() override { qputenv("KALV_PORT_COM7", QByteArray::fromStdString(pty.slavePath())); }
+    void SetUp() override {
+        qputenv("KALV_PORT_COM7", QFile::encodeName(kalv::test::portOfItsOwn(pty.slavePath())));
+    }
     void TearDown() override { qunsetenv("KALV_PORT_COM7"); }
 
     // Everything the far end has received within the deadline, until `size` bytes.

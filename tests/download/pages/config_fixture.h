@@ -3,10 +3,12 @@
 // set, and the simulated controller with its configuration record on one link.
 #include "download/pages/config_record.h"
 #include "download/pages/settings_session.h"
+#include "tests/support/own_environment.h"
 #include "tools/sim/settings_config.h"
 #include "tools/sim/settings_sim.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QtGlobal>
 #include <functional>
 
@@ -48,7 +50,8 @@ struct ConfigDeviceRig {
         link.deviceIp = 0x7F000001;
         link.lanPort = sim.tcpPort();
         if (kind == sim::SimLink::Pty)
-            qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
+            qputenv("KALV_PORT_COM9",
+                    QFile::encodeName(kalv::test::portOfItsOwn(sim.devicePath())));
         sim.start();
     }
 

@@ -8,10 +8,12 @@
 #include "tests/download/pages/config_fixture.h"
 #include "tests/download/pages/config_page_controls.h"
 #include "tests/support/listed_ports.h"
+#include "tests/support/own_environment.h"
 #include "tests/support/wait.h"
 #include "tools/sim/settings_config.h"
 #include "tools/sim/settings_sim.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -147,7 +149,7 @@ TEST(ConfigPageClose, ClosingTheProgramMidSessionWaitsForTheWorker) {
 TEST(ConfigPageClose, DestroyingThePageMidSessionJoinsItsWorker) {
     SettingsSimulator sim(SimLink::Pty, {0, true});
     sim.start();
-    qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
+    qputenv("KALV_PORT_COM9", QFile::encodeName(kalv::test::portOfItsOwn(sim.devicePath())));
     g_bLanMode = false;
     g_nComPort = kCom;
     auto page = std::make_unique<CConfigDlg>();

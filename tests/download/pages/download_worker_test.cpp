@@ -2,9 +2,11 @@
 // against the simulated boot-loader on a pseudo-terminal and on loopback TCP.
 #include "download/pages/firmware_download.h"
 
+#include "tests/support/own_environment.h"
 #include "tests/support/wait.h"
 #include "tools/sim/bootloader_sim.h"
 
+#include <QFile>
 #include <QStringList>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -82,7 +84,8 @@ struct Rig {
         : sim(link, options),
           request(fastRequest(link == SimLink::Pty ? LinkKind::Serial : LinkKind::Lan, size)) {
         if (link == SimLink::Pty)
-            qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
+            qputenv("KALV_PORT_COM9",
+                    QFile::encodeName(kalv::test::portOfItsOwn(sim.devicePath())));
         request.link.lanPort = sim.tcpPort();
         sim.start();
     }

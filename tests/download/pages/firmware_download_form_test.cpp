@@ -5,6 +5,7 @@
 #include "download/pages/firmware_page.h"
 #include "platform/message_box.h"
 #include "tests/support/hex_file.h"
+#include "tests/support/own_environment.h"
 #include "tests/support/wait.h"
 #include "tools/sim/bootloader_sim.h"
 
@@ -60,7 +61,8 @@ struct PageDownload : ::testing::Test {
         } else {
             g_bLanMode = false;
             g_nComPort = 9;
-            qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
+            qputenv("KALV_PORT_COM9",
+                    QFile::encodeName(kalv::test::portOfItsOwn(sim.devicePath())));
         }
         page.setTiming(timing);
         page.setLinkWaits({50, 50, 301, 10, 10, 10});

@@ -9,11 +9,13 @@
 #include "platform/message_box.h"
 #include "tests/support/listed_ports.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/own_environment.h"
 #include "tests/support/wait.h"
 #include "tools/sim/alarm_history_store.h"
 #include "tools/sim/register_file.h"
 #include "tools/sim/settings_sim.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -50,7 +52,8 @@ struct Device {
         g_nComPort = kCom;
         g_dwDeviceIp = kalv::test::kLoopback;
         if (kind == SimLink::Pty)
-            qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
+            qputenv("KALV_PORT_COM9",
+                    QFile::encodeName(kalv::test::portOfItsOwn(sim.devicePath())));
         sim.start();
     }
     std::vector<Bytes> requestsOf(std::uint8_t code) const {

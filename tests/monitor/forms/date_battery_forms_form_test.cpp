@@ -348,41 +348,53 @@ TEST_F(DateBatteryForms, SpinEditsAreSpinButtonsToAssistiveTechnology) {
         EXPECT_EQ(edit->text(), QString::number(c.maximum)) << c.edit;
         value->setCurrentValue(std::nan(""));
         EXPECT_EQ(edit->text(), QString::number(c.maximum)) << c.edit;
+        value->setCurrentValue(c.minimum + 1.5); // rounded, not cut
+        EXPECT_EQ(edit->text(), QString::number(c.minimum + 2)) << c.edit;
     }
-    EXPECT_EQ(clockForm.logic().spinedtSec.text, "59"); // set through it, as a step sets it
+    EXPECT_EQ(clockForm.logic().spinedtSec.text, "2"); // set through it, as a step sets it
 }
 
 // Text set in a spin edit through assistive technology reaches the form as
 // typing does and passes the same check: OK sends it, an emptied edit sends
 // the command without data, and a text that may not be typed (letters) leaves
-// the edit as it was.
+// the edit as it was, silently. An emptied year shows 2001 at once, and a
+// refused text then puts that back.
 TEST_F(DateBatteryForms, TextSetThroughAssistiveTechnologyIsSentAsTyped) {
-    using Change = std::function<void(QAccessibleInterface*)>;
+    using Change = std::function<void(QAccessibleEditableTextInterface*)>;
     struct Case {
         const char* change;
+        const char* edit; // "5" the minute, "2014" the year before the change
         Change apply;
-        const char* shown;   // the minute edit, "5" before the change
+        const char* shown;
+        int changes;         // textChanged signals of the edit
         const char* payload; // the clock command's data
     };
     const Case cases[] = {
-        {"replaced", [](auto* a) { a->editableTextInterface()->replaceText(0, 1, "45"); }, "45",
+        {"replaced", "spinedtMIn", [](auto* e) { e->replaceText(0, 1, "45"); }, "45", 1,
          "20140703094507"},
-        {"inserted", [](auto* a) { a->editableTextInterface()->insertText(0, "4"); }, "45",
+        {"inserted", "spinedtMIn", [](auto* e) { e->insertText(0, "4"); }, "45", 1,
          "20140703094507"},
-        {"deleted", [](auto* a) { a->editableTextInterface()->deleteText(0, 1); }, "", ""},
-        {"replaced by letters",
-         [](auto* a) { a->editableTextInterface()->replaceText(0, 1, "abc"); }, "5",
+        {"deleted", "spinedtMIn", [](auto* e) { e->deleteText(0, 1); }, "", 1, ""},
+        {"replaced by letters", "spinedtMIn", [](auto* e) { e->replaceText(0, 1, "abc"); }, "5", 0,
          "20140703090507"},
+        {"the year emptied, then replaced by letters", "spinedtYear",
+         [](auto* e) {
+             e->deleteText(0, 4);
+             e->replaceText(0, 4, "abc");
+         },
+         "2001", 1, "20010703090507"},
     };
     for (const Case& c : cases) {
         state.RequestKind = KindPaused;
         TfrmSetTime f(session, nullptr);
         f.show();
-        auto* minute = child<SpinEdit>(f, "spinedtMIn");
-        QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(minute);
+        auto* edit = child<SpinEdit>(f, c.edit);
+        QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(edit);
         ASSERT_TRUE(spin && spin->editableTextInterface()) << c.change;
-        c.apply(spin);
-        EXPECT_EQ(minute->text(), c.shown) << c.change;
+        const QSignalSpy changes(edit, &SpinEdit::textChanged);
+        c.apply(spin->editableTextInterface());
+        EXPECT_EQ(edit->text(), c.shown) << c.change;
+        EXPECT_EQ(changes.count(), c.changes) << c.change;
         child<QPushButton>(f, "bbtOK")->click();
         EXPECT_EQ(state.RequestKind, KindClock) << c.change;
         EXPECT_EQ(state.ClockPayload, c.payload) << c.change;
@@ -469,6 +481,26 @@ TEST_F(DateBatteryForms, LeavingTheYearEditMovesTheCalendarToTheYearItShows) {
         EXPECT_TRUE(showsMonth(child<TEngCalendar>(f, "EngCalendar1"), CalendarModel(shown, 2, 14)))
             << typed;
     }
+}
+
+// The year brought into range on leaving runs its change handler once: the
+// edit shows the new year silently. With a month that is no number, the
+// handler's one box says so.
+TEST_F(DateBatteryForms, AYearBroughtIntoRangeOnLeavingRunsItsHandlerOnce) {
+    TBattDisch batt(session, nullptr);
+    TfrmDataSetCheck check(batt.logic(), nullptr);
+    TfrmSetDate f(batt.logic(), check, session, nullptr);
+    f.setMonthEditable(true);
+    showActive(f);
+    auto* month = child<QComboBox>(f, "cbMonth");
+    month->lineEdit()->selectAll();
+    QTest::keyClicks(month->lineEdit(), "x");
+    auto* year = child<SpinEdit>(f, "spinedtYear");
+    type(year, "3500");
+    boxes.clear();
+    QTest::keyClick(year, Qt::Key_Tab);
+    EXPECT_EQ(year->text(), "2999");
+    EXPECT_EQ(boxes, std::vector<QString>{"'x' is not a valid integer value"});
 }
 
 TEST_F(DateBatteryForms, BatteryFormShowsTheRecordAndSaveQueuesItAndClosesTheAlert) {

@@ -3,6 +3,7 @@
 #include "monitor/forms/history_export.h"
 #include "monitor/forms/history_workbook_check.h"
 #include "monitor/link/history_record.h"
+#include "platform/file_replacement.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/under_locale.h"
 #include "tests/support/without_root.h"
@@ -14,8 +15,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,12 +161,20 @@ print(json.dumps({'sheets': len(wb.worksheets), 'cells': cells, 'widths': widths
                   'max_row': ws.max_row}))
 )";
 
-QJsonObject readBack(const QString& reader, const QString& path) {
+// The workbook as the reader sees it; nullopt (and why, on standard error)
+// when the reader did not read it.
+std::optional<QJsonObject> readBack(const QString& reader, const QString& path) {
     QProcess p;
     p.start(reader, {"-c", kReadScript, path});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "the reader refused %s: %s\n", qPrintable(path),
+                     p.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    const QJsonDocument book = QJsonDocument::fromJson(p.readAllStandardOutput());
+    if (!book.isObject())
+        return std::nullopt;
+    return book.object();
 }
 
 TEST(HistoryExport, WorkbookOf57RecordsReadsBack) {
@@ -179,9 +190,12 @@ TEST(HistoryExport, WorkbookOf57RecordsReadsBack) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"KALV(1405).xlsx"});
 
-    const QJsonObject book = readBack(reader, path);
+    const auto read = readBack(reader, path);
+    ASSERT_TRUE(read) << "the workbook was not read back";
+    const QJsonObject& book = *read;
     const QJsonObject cells = book["cells"].toObject();
-    const auto at = [&](const QString& ref) { return cells[ref].toArray(); };
+    // A cell that is missing reads as empty parts (a const array is indexed safely).
+    const auto at = [&](const QString& ref) -> const QJsonArray { return cells[ref].toArray(); };
     EXPECT_EQ(book["sheets"].toInt(), 1);
     EXPECT_EQ(at("A1")[1].toString(), "KALV-2730 Alarm Data");
     EXPECT_EQ(at("A2")[1].toString(), "Ord");
@@ -223,9 +237,11 @@ TEST(HistoryExport, IndexPastTheGridExportsItsRowsOnly) {
     QTemporaryDir dir;
     const QString path = dir.filePath("KALV(0907).xlsx");
     ASSERT_FALSE(writeHistoryWorkbook(grid, 201, path));
-    const QJsonObject cells = readBack(reader, path)["cells"].toObject();
-    EXPECT_EQ(cells["A202"].toArray()[1].toDouble(), 200);
-    EXPECT_EQ(cells["B205"].toArray()[2].toString(), "yyyy/mm/dd");
+    const auto read = readBack(reader, path);
+    ASSERT_TRUE(read) << "the workbook was not read back";
+    const QJsonObject cells = (*read)["cells"].toObject();
+    EXPECT_EQ(cells["A202"].toArray().at(1).toDouble(), 200);
+    EXPECT_EQ(cells["B205"].toArray().at(2).toString(), "yyyy/mm/dd");
     EXPECT_FALSE(cells.contains("B206"));
 }
 
@@ -345,9 +361,9 @@ TEST(HistoryExport, ACutShortWorkbookNeverReplacesAnEarlierOne) {
     const struct {
         const char* what;
         rlim_t limit;
-        const char* reason;
+        QString reason;
     } cases[] = {
-        {"the workbook file cut short", 2048, "File too large"},
+        {"the workbook file cut short", 2048, systemReason(EFBIG)},
         {"the sheet's temporary data cut short", wholeSize + 4096, "is cut short"},
     };
     for (const auto& c : cases) {

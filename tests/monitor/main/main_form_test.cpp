@@ -13,6 +13,7 @@
 #include "platform/com_signal.h"
 #include "platform/message_box.h"
 #include "tests/support/monitor_fixture.h"
+#include "tests/support/own_environment.h"
 #include "tests/support/wait.h"
 #include "tools/sim/monitor_sim.h"
 
@@ -232,7 +233,7 @@ TEST_F(MainFormTest, HangUpNamesTheDisconnectionAndConnectWorksWhenTheDeviceIsBa
 
 TEST_F(MainFormTest, ComPortDialogOkOpensTheChosenPort) {
     sim::MonitorSimulator second;
-    qputenv("KALV_PORT_COM2", QByteArray::fromStdString(second.devicePath()));
+    qputenv("KALV_PORT_COM2", QFile::encodeName(test::portOfItsOwn(second.devicePath())));
     pauseRequests(session().state());
     TfrmComPort dialog(session(), form.get());
     EXPECT_EQ(dialog.selectedIndex(), 0);
@@ -282,7 +283,7 @@ TEST_F(MainFormTest, ComPortDialogCancelAndCloseBox) {
 // bitmap buttons of those kinds do; only the close box leaves the port closed.
 TEST_F(MainFormTest, ComPortDialogKeysWorkItsButtons) {
     sim::MonitorSimulator second;
-    qputenv("KALV_PORT_COM2", QByteArray::fromStdString(second.devicePath()));
+    qputenv("KALV_PORT_COM2", QFile::encodeName(test::portOfItsOwn(second.devicePath())));
     struct Case {
         Qt::Key key;
         int item;

@@ -5,11 +5,13 @@
 #include "monitor/view/record_view_applier.h"
 #include "monitor/view/status_lamp_widget.h"
 #include "platform/com_port.h"
+#include "tests/support/own_environment.h"
 #include "tests/support/wait.h"
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/monitor_sim.h"
 #include "tools/sim/rectifier_record.h"
 
+#include <QFile>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -21,7 +23,7 @@ namespace {
 
 struct StatusLampsForm : ::testing::Test {
     void SetUp() override {
-        qputenv("KALV_PORT_COM1", QByteArray::fromStdString(sim.devicePath()));
+        qputenv("KALV_PORT_COM1", QFile::encodeName(test::portOfItsOwn(sim.devicePath())));
         sim.start();
         form = std::make_unique<TMain_Form>(session);
         ASSERT_TRUE(session.comPort().open());

@@ -3,6 +3,7 @@
 // (a full disk too) and ends non-zero, reads a log-in the earlier build
 // stored, and gives the terminal its echo back however it ends.
 #include "monitor/forms/log_in_credentials.h"
+#include "platform/file_replacement.h"
 #include "platform/settings.h"
 #include "tests/support/settings_file_fixture.h"
 #include "tests/support/under_locale.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -159,7 +161,7 @@ TEST_F(SetLoginTest, AWriteThatTheFileSystemCutsShortStoresNothing) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains("nothing was stored")) << qPrintable(run.errors);
     EXPECT_TRUE(run.errors.contains(Settings::filePath())) << qPrintable(run.errors);
-    EXPECT_TRUE(run.errors.contains("File too large")) << qPrintable(run.errors);
+    EXPECT_TRUE(run.errors.contains(systemReason(EFBIG))) << qPrintable(run.errors);
     EXPECT_FALSE(run.errors.contains("Log-in stored")) << qPrintable(run.errors);
     EXPECT_TRUE(fileText() == before);
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
