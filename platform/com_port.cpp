@@ -15,10 +15,14 @@ QString portLockFileName(const QString& devicePath) {
     // The serial port library's folders, in its order: the first one that can
     // be read and that holds the file or can be written.
     static const QStringList folders = {
-        QStringLiteral("/var/lock"),       QStringLiteral("/etc/locks"),
-        QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
-        QStringLiteral("/tmp"),             QStringLiteral("/var/tmp"),
-        QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
+        QStringLiteral("/var/lock"),
+        QStringLiteral("/etc/locks"),
+        QStringLiteral("/var/spool/locks"),
+        QStringLiteral("/var/spool/uucp"),
+        QStringLiteral("/tmp"),
+        QStringLiteral("/var/tmp"),
+        QStringLiteral("/var/lock/lockdev"),
+        QStringLiteral("/run/lock"),
     };
     QString name = devicePath.startsWith(QLatin1String("/dev/")) ? devicePath.mid(5) : devicePath;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -62,8 +66,8 @@ bool ComPort::open() {
     port_->setStopBits(QSerialPort::OneStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite)) {
-        lastError_ =
-            QStringLiteral("%1 (%2) cannot be opened: %3").arg(deviceName_, path, whyNotOpened(path));
+        lastError_ = QStringLiteral("%1 (%2) cannot be opened: %3")
+                         .arg(deviceName_, path, whyNotOpened(path));
         port_->clearError();
         return false;
     }

@@ -58,8 +58,8 @@ bool flockIsTaken(const QByteArray& name) {
     if (fd < 0)
         return true; // cannot tell: held, as far as anyone here knows
     struct stat opened {};
-    const bool taken =
-        ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    const bool taken = ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+                       ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     ::close(fd);
     return taken;
 }
@@ -74,9 +74,8 @@ bool removeUnheld(const QByteArray& name) {
     struct stat named {};
     const bool removed = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
                          ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                         ::lstat(name.constData(), &named) == 0 &&
-                         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
-                         ::unlink(name.constData()) == 0;
+                         ::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+                         named.st_ino == opened.st_ino && ::unlink(name.constData()) == 0;
     ::close(fd);
     return removed;
 }

@@ -679,8 +679,8 @@ TEST_F(SettingsTest, AStaleLockThatCannotBeTakenOverNamesTheFileToRemove) {
     const QByteArray lock = QFile::encodeName(lockName);
     const auto stale = [&](const QString& reason) {
         return QStringList{Settings::filePath() + ": cannot be written: its lock file " + lockName +
-                           " was left by a program that ended and cannot be taken over (" +
-                           reason + "); remove " + lockName};
+                           " was left by a program that ended and cannot be taken over (" + reason +
+                           "); remove " + lockName};
     };
     const auto leftUnopenable = [&] {
         leaveALockBehind([&] { endHoldingQLockFile(lockName); });
@@ -694,8 +694,7 @@ TEST_F(SettingsTest, AStaleLockThatCannotBeTakenOverNamesTheFileToRemove) {
     } cases[] = {
         {"a lock file the writer may not open (root's 0600 one, another user's)", leftUnopenable,
          stale(systemReason(EACCES))},
-        {"a link to nothing",
-         [&] { ASSERT_EQ(::symlink("gone", lock.constData()), 0); },
+        {"a link to nothing", [&] { ASSERT_EQ(::symlink("gone", lock.constData()), 0); },
          stale("it is a symbolic link")},
         {"held by a running program, not to be opened",
          [&] {
