@@ -90,8 +90,8 @@ TEST_F(ComPortLockTest, ALockThatNoRunningProgramHoldsIsNamedToBeRemoved) {
              EXPECT_EQ(::chmod(QFile::encodeName(lockName).constData(), 0444), 0);
          },
          cannotBeOpened + "its lock file " + lockName +
-             " was left by a program that ended and cannot be taken over (" +
-             systemReason(EACCES) + "); remove " + lockName + "."},
+             " was left by a program that ended and cannot be taken over (" + systemReason(EACCES) +
+             "); remove " + lockName + "."},
         {"a running program holds the port",
          [&] {
              holder.setDeviceName(QStringLiteral("COM1"));
