@@ -1,10 +1,39 @@
 #include "platform/com_port.h"
 
 #include "platform/com_names.h"
+#include "platform/stale_lock.h"
 
+#include <QFile>
 #include <QSerialPort>
+#include <QStringList>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kalv {
+
+QString portLockFileName(const QString& devicePath) {
+    // The serial port library's folders, in its order: the first one that can
+    // be read and that holds the file or can be written.
+    static const QStringList folders = {
+        QStringLiteral("/var/lock"),
+        QStringLiteral("/etc/locks"),
+        QStringLiteral("/var/spool/locks"),
+        QStringLiteral("/var/spool/uucp"),
+        QStringLiteral("/tmp"),
+        QStringLiteral("/var/tmp"),
+        QStringLiteral("/var/lock/lockdev"),
+        QStringLiteral("/run/lock"),
+    };
+    QString name = devicePath.startsWith(QLatin1String("/dev/")) ? devicePath.mid(5) : devicePath;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const QString& folder : folders) {
+        const QString file = folder + QStringLiteral("/LCK..") + name;
+        if (::access(QFile::encodeName(folder).constData(), R_OK) == 0 &&
+            (QFile::exists(file) || ::access(QFile::encodeName(folder).constData(), W_OK) == 0))
+            return file;
+    }
+    return {};
+}
 
 ComPort::ComPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
     connect(port_, &QSerialPort::readyRead, this, &ComPort::onReadyRead);
@@ -37,17 +66,28 @@ bool ComPort::open() {
     port_->setStopBits(QSerialPort::OneStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite)) {
-        const bool busy = port_->error() == QSerialPort::PermissionError;
         lastError_ = QStringLiteral("%1 (%2) cannot be opened: %3")
-                         .arg(deviceName_, path,
-                              busy ? QStringLiteral("the port is in use or access is denied.")
-                                   : port_->errorString());
+                         .arg(deviceName_, path, whyNotOpened(path));
         port_->clearError();
         return false;
     }
     lastError_.clear();
     openedPath_ = path;
     return true;
+}
+
+// A port refused for want of rights or for its lock: the lock file, when no
+// running program holds it, was left by one that ended and is named.
+QString ComPort::whyNotOpened(const QString& path) const {
+    if (port_->error() != QSerialPort::PermissionError)
+        return port_->errorString();
+    const QString lockName = portLockFileName(path);
+    struct stat lock {};
+    if (lockName.isEmpty() || ::lstat(QFile::encodeName(lockName).constData(), &lock) != 0 ||
+        lockFileIsHeld(lockName))
+        return QStringLiteral("the port is in use or access is denied.");
+    return lockLeftByAnEndedProgram(lockName, whyLockFileCannotBeTakenOver(lockName)) +
+           QLatin1Char('.');
 }
 
 void ComPort::close() {

@@ -9,6 +9,11 @@ class QSerialPort;
 
 namespace kalv {
 
+// The lock file that the serial port library makes for the device while a
+// program holds it open: "LCK..<name>" (the path after /dev/, each '/' as
+// '_') in the first system lock folder that may be used.
+QString portLockFileName(const QString& devicePath);
+
 class ComPort : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +28,8 @@ public:
     int baudRate() const { return baudRate_; }
 
     // Opens the port when it is closed. On failure returns false and sets
-    // lastError() to a text that names the COM port and its device.
+    // lastError() to a text that names the COM port and its device, and the
+    // lock file to remove where a program that ended left it.
     bool open();
     void close();
     bool isOpen() const;
@@ -43,6 +49,7 @@ signals:
     void linkLost(const QString& message);
 
 private:
+    QString whyNotOpened(const QString& path) const;
     void onError();
     void onReadyRead();
 

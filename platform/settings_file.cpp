@@ -2,6 +2,7 @@
 
 #include "platform/file_replacement.h"
 #include "platform/owner_of_new_files.h"
+#include "platform/stale_lock.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -46,27 +46,6 @@ QString whyNoLockFile(const QString& lockName) {
     if (!closed)
         return systemReason(closeError);
     return QStringLiteral("the lock could not be had");
-}
-
-// A lock file that no program holds (its holder keeps it locked with the
-// system while it runs) was left by one that ended. When it stays all the
-// same, the reason it cannot be taken over: it cannot be opened for writing,
-// which the takeover needs. nullopt when a program holds it.
-std::optional<QString> whyAnEndedProgramsLockStays(const QString& lockName) {
-    const QByteArray name = QFile::encodeName(lockName);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    if (held)
-        return std::nullopt;
-    const int writable = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (writable >= 0) {
-        ::close(writable);
-        return QStringLiteral("it did not go when it was taken over");
-    }
-    return systemReason(errno);
 }
 
 QString notRead(const QString& path, const QString& reason) {
@@ -167,16 +146,24 @@ std::optional<QString> makeSettingsFolder(const QString& path) {
 
 // QLockFile's own wait doubles its pauses up to seconds, so a writer that
 // waits behind a busy one may miss every moment the lock is free; this one
-// looks again every few milliseconds.
+// looks again every few milliseconds. A lock that no program holds is taken
+// over, also one whose process number now belongs to a program of this name,
+// which QLockFile would wait for until it is 30 s old.
 SettingsFileLock::SettingsFileLock(const QString& path) : lock_(path + QStringLiteral(".lock")) {
     constexpr int kPauseMs = 5;
     const QDeadlineTimer deadline(kWaitMs);
+    StaleLockTakeover stale(lock_.fileName());
     while (!lock_.tryLock(0)) {
-        if (lock_.error() != QLockFile::LockFailedError || deadline.hasExpired()) {
+        using Outcome = StaleLockTakeover::Outcome;
+        const bool mayWait = lock_.error() == QLockFile::LockFailedError && !deadline.hasExpired();
+        // A lock file not made, the wait over or a lock that stays: no lock.
+        const Outcome outcome = mayWait ? stale.look() : Outcome::Stays;
+        if (outcome == Outcome::Stays) {
             fail(path);
             return;
         }
-        QThread::msleep(kPauseMs);
+        if (outcome == Outcome::Wait)
+            QThread::msleep(kPauseMs);
     }
     giveToTheOwnerOf(path);
 }
@@ -208,11 +195,10 @@ void SettingsFileLock::fail(const QString& path) {
     const QString lockName = lock_.fileName();
     switch (lock_.error()) {
     case QLockFile::LockFailedError:
-        if (const auto reason = whyAnEndedProgramsLockStays(lockName))
-            failure_ = inFile(path, QStringLiteral("cannot be written: its lock file %1 was left "
-                                                   "by a program that ended and cannot be taken "
-                                                   "over (%2); remove %1")
-                                        .arg(lockName, *reason));
+        if (!lockFileIsHeld(lockName))
+            failure_ = inFile(path, QStringLiteral("cannot be written: %1")
+                                        .arg(lockLeftByAnEndedProgram(
+                                            lockName, whyLockFileCannotBeTakenOver(lockName))));
         else
             failure_ = inFile(path, QStringLiteral("cannot be written: another program holds its "
                                                    "lock file %1 and did not free it within %2 "

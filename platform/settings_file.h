@@ -25,9 +25,10 @@ std::optional<QString> makeSettingsFolder(const QString& path);
 // Writers take turns through the lock file "<file>.lock" beside the file, as
 // Qt's own settings did: one that another program holds is waited for up to
 // kWaitMs, however old it is. One that no program holds any more is taken
-// over: at once when the process it names has ended, and after Qt's
-// stale-lock time (30 s) when that process number now belongs to another
-// program. A lock file that root makes belongs to the settings file's owner.
+// over: at once when the process it names has ended, else once it has stayed
+// free for a second (platform/stale_lock.h); one that cannot be taken over
+// fails at once, naming the file to remove. A lock file that root makes
+// belongs to the settings file's owner.
 // The lock is freed, and its file removed, when the object goes.
 class SettingsFileLock {
 public:

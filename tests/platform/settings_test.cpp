@@ -633,6 +633,13 @@ std::function<bool()> aWriteFailsWith(const QStringList& texts) {
     };
 }
 
+bool aWriteSucceeds() {
+    const auto failure = Settings().setDeviceAddress("10.1.2.3");
+    if (failure)
+        std::fprintf(stderr, "%s\n", qPrintable(*failure));
+    return !failure;
+}
+
 TEST_F(SettingsTest, AWriteWaitsForTheLockOnlyWhileItsHolderRuns) {
     writeFile("[download]\ndeviceAddress=10.0.0.1\n");
     const QString lockName = Settings::filePath() + ".lock";
@@ -642,15 +649,13 @@ TEST_F(SettingsTest, AWriteWaitsForTheLockOnlyWhileItsHolderRuns) {
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 
     // Left by a crash, its process number now belongs to a running program of
-    // the same name (here this test itself): no program holds it, and after
-    // 30 seconds it is taken over.
+    // the same name (here this test itself): no program holds it, and it is
+    // taken over however fresh it is.
     QFile lockFile(lockName);
     ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
     lockFile.write(aLockFileNamingThisProcess(config.filePath("scratch.lock")));
     lockFile.close();
-    makeAMinuteOld(lockName);
-    EXPECT_TRUE(test::holdsInChild([] { return !Settings().setDeviceAddress("10.1.2.3"); }, false))
-        << "an old lock that no program holds";
+    EXPECT_TRUE(test::holdsInChild(aWriteSucceeds, false)) << "a fresh lock that no program holds";
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 
     // A lock held by a running program fails the write once the wait is over,
@@ -663,6 +668,51 @@ TEST_F(SettingsTest, AWriteWaitsForTheLockOnlyWhileItsHolderRuns) {
         aWriteFailsWith({Settings::filePath(), lockName + " and did not free it within 5 seconds"}),
         false));
     EXPECT_TRUE(fileText() == text);
+}
+
+// A lock that a program that ended left, which the writer cannot take over,
+// fails the write at once with the file to remove; one that a running
+// program holds is waited for, also when the writer cannot open it.
+TEST_F(SettingsTest, AStaleLockThatCannotBeTakenOverNamesTheFileToRemove) {
+    writeFile("[download]\ndeviceAddress=10.0.0.1\n");
+    makeEnterable(config.path());
+    const QString lockName = Settings::filePath() + ".lock";
+    const QByteArray lock = QFile::encodeName(lockName);
+    const auto stale = [&](const QString& reason) {
+        return QStringList{Settings::filePath() + ": cannot be written: its lock file " + lockName +
+                           " was left by a program that ended and cannot be taken over (" + reason +
+                           "); remove " + lockName};
+    };
+    const auto leftUnopenable = [&] {
+        leaveALockBehind([&] { endHoldingQLockFile(lockName); });
+        ASSERT_EQ(::chmod(lock.constData(), 0), 0);
+    };
+    QLockFile held(lockName);
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+        QStringList texts;
+    } cases[] = {
+        {"a lock file the writer may not open (root's 0600 one, another user's)", leftUnopenable,
+         stale(systemReason(EACCES))},
+        {"a link to nothing", [&] { ASSERT_EQ(::symlink("gone", lock.constData()), 0); },
+         stale("it is a symbolic link")},
+        {"held by a running program, not to be opened",
+         [&] {
+             ASSERT_TRUE(held.tryLock(0));
+             ASSERT_EQ(::chmod(lock.constData(), 0), 0);
+         },
+         {Settings::filePath() + ": cannot be written: another program holds its lock file " +
+          lockName + " and did not free it within 5 seconds"}},
+    };
+    for (const auto& c : cases) {
+        c.leave();
+        const QByteArray text = fileText();
+        EXPECT_TRUE(test::holdsWithoutRootRights(aWriteFailsWith(c.texts))) << c.what;
+        EXPECT_TRUE(fileText() == text) << c.what;
+        held.unlock();
+        QFile::remove(lockName);
+    }
 }
 
 TEST_F(SettingsTest, ALockThatARootWriterLeftIsTheUsersToTakeOver) {
