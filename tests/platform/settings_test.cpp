@@ -3,6 +3,7 @@
 // turns, and failures that leave the file as it was.
 #include "platform/settings.h"
 #include "platform/settings_file.h"
+#include "platform/writer_identity.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/settings_file_fixture.h"
@@ -444,6 +445,7 @@ TEST_F(SettingsTest, ARootWriterKeepsTheFilesOwnerAndGroupAndLeavesNothingOfRoot
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to give the settings file to another user";
     writeFile("[download]\ndeviceAddress=10.0.0.1\n", kOwnerOnly | QFileDevice::ReadGroup);
+    makeEnterable(config.path());
     giveTo(folder(), kNobody, kNogroup);
     giveTo(Settings::filePath(), kNobody, kNogroup);
     EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt);
@@ -672,6 +674,7 @@ TEST_F(SettingsTest, ALockThatARootWriterLeftIsTheUsersToTakeOver) {
     giveTo(Settings::filePath(), kNobody, kNogroup);
     const QString lockName = Settings::filePath() + ".lock";
     leaveALockBehind([] {
+        const WriterIdentity user(Settings::filePath());
         const SettingsFileLock lock(Settings::filePath());
         ::_exit(lock.failure() ? 1 : 0);
     });
