@@ -53,7 +53,7 @@ std::optional<struct stat> owningFolder(const QString& path) {
 // supplementary groups. An owner without an account gets the folder's group.
 Identity identityOfTheOwnerOf(const struct stat& folder) {
     Identity identity{folder.st_uid, folder.st_gid, {folder.st_gid}};
-    passwd account {};
+    passwd account{};
     passwd* found = nullptr;
     std::vector<char> buffer(16384);
     if (::getpwuid_r(folder.st_uid, &account, buffer.data(), buffer.size(), &found) != 0 || !found)
@@ -102,7 +102,8 @@ WriterIdentity::WriterIdentity(const QString& settingsPath) {
     const Identity user = identityOfTheOwnerOf(*folder);
     rootsGroups_ = threadsGroups();
     if (!setThreadsGroups(user.groups)) {
-        failure_ = QStringLiteral("its owner's groups cannot be taken (%1)").arg(systemReason(errno));
+        failure_ =
+            QStringLiteral("its owner's groups cannot be taken (%1)").arg(systemReason(errno));
         return;
     }
     taken_ = true;
