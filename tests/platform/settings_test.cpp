@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <latch>
 #include <sys/fsuid.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -275,6 +276,56 @@ void makeEnterable(const QString& path) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                     QFileDevice::ExeOther);
+}
+
+// The config folder "<link>/../cfg": ".." climbs from where the link leads,
+// for the folders made, the lock and the file written, as for the reader.
+TEST_F(SettingsTest, ADotDotAfterALinkInTheConfigFolderClimbsFromWhereTheLinkLeads) {
+    ASSERT_TRUE(QDir().mkpath(config.filePath("real/deep")));
+    ASSERT_TRUE(QDir().mkpath(config.filePath("real/cfg")));
+    ASSERT_TRUE(QFile::link(config.filePath("real/deep"), config.filePath("lnk")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.filePath("lnk/../cfg")));
+    EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt);
+    EXPECT_EQ(Settings().setComDevice(1, "/dev/ttyUSB0"), std::nullopt);
+    QFile written(config.filePath("real/cfg/Halvern Tessora/KALV-2730C.ini"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(),
+              "[download]\ndeviceAddress=10.1.2.3\n\n[ports]\nCOM1=/dev/ttyUSB0\n");
+    EXPECT_EQ(Settings().deviceAddress({}), "10.1.2.3");
+    EXPECT_FALSE(QFileInfo::exists(config.filePath("cfg")));
+    EXPECT_EQ(QDir(config.filePath("real/cfg/Halvern Tessora"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"KALV-2730C.ini"});
+}
+
+// Opening a named pipe wakes a writer that waits on its other end, and
+// opening a device may act on it: neither is opened, read or written. The
+// system tells every opening of the pipe to a watch on it.
+TEST_F(SettingsTest, APipeInTheFilesPlaceIsNeverOpened) {
+    makePipe(config.filePath("pipe"));
+    const struct {
+        const char* what;
+        QString pipe;
+    } cases[] = {
+        {"the pipe in the file's place", Settings::filePath()},
+        {"a link to the pipe", config.filePath("pipe")},
+    };
+    for (const auto& c : cases) {
+        if (c.pipe == Settings::filePath()) {
+            makePipe(Settings::filePath());
+        } else {
+            ASSERT_TRUE(QFile::remove(Settings::filePath()));
+            ASSERT_TRUE(QFile::link(c.pipe, Settings::filePath()));
+        }
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(c.pipe).constData(), IN_OPEN), 0);
+        EXPECT_EQ(Settings().deviceAddress("192.168.0.100"), "192.168.0.100") << c.what;
+        EXPECT_TRUE(Settings().setDeviceAddress("10.1.2.3")) << c.what;
+        char event[4096];
+        EXPECT_LT(::read(watch, event, sizeof event), 0) << c.what << ": the pipe was opened";
+        ::close(watch);
+    }
 }
 
 TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
@@ -605,52 +656,69 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
 
 // Each writer writes its keys until it has written them all or its time is
 // up, so that on a busy machine neither waits for the other's lock longer
-// than the 5 seconds a write waits.
+// than the 5 seconds a write waits. The second writes by the file's name, or
+// through a link to it from another config folder: one lock serves both.
 TEST_F(SettingsTest, TwoWritersAtOnceLoseNoKey) {
-    writeFile("; ports of the charger room\n[ports]\n");
     constexpr int kEach = 150; // within a child's 8-bit exit status
     constexpr int kWritingMs = 2000;
-    int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
-    // A writer exits with the number of keys it wrote, 0 when a write failed.
-    const auto startWriter = [&](int first) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(gate[1]);
-            char nothing;
-            (void)!::read(gate[0], &nothing, 1); // returns once the gate is closed
-            const QDeadlineTimer timeUp(kWritingMs);
-            Settings settings;
-            int written = 0;
-            for (; written < kEach && (written == 0 || !timeUp.hasExpired()); ++written)
-                if (const auto failure = settings.setComDevice(
-                        first + written, QStringLiteral("/dev/w%1").arg(first + written))) {
-                    std::fprintf(stderr, "%s\n", qPrintable(*failure));
-                    ::_exit(0);
-                }
-            ::_exit(written);
+    const QString linked = config.filePath("linked");
+    ASSERT_TRUE(QDir().mkpath(linked + "/Halvern Tessora"));
+    for (const QString& secondsConfig : {config.path(), linked}) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        writeFile("; ports of the charger room\n[ports]\n");
+        if (secondsConfig == linked) {
+            ASSERT_TRUE(
+                QFile::link(Settings::filePath(), linked + "/Halvern Tessora/KALV-2730C.ini"));
         }
-        return child;
-    };
-    const int firsts[] = {1, 1 + kEach};
-    const pid_t writers[] = {startWriter(firsts[0]), startWriter(firsts[1])};
-    ::close(gate[0]);
-    ::close(gate[1]);
-    int written[2] = {};
-    for (int w = 0; w < 2; ++w) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(writers[w], &status, 0), writers[w]);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 0) << "a writer failed";
-        written[w] = WEXITSTATUS(status);
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        // A writer exits with the number of keys it wrote, 0 when a write failed.
+        const auto startWriter = [&](int first, const QString& configHome) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(gate[1]);
+                qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+                char nothing;
+                (void)!::read(gate[0], &nothing, 1); // returns once the gate is closed
+                const QDeadlineTimer timeUp(kWritingMs);
+                Settings settings;
+                int written = 0;
+                for (; written < kEach && (written == 0 || !timeUp.hasExpired()); ++written)
+                    if (const auto failure = settings.setComDevice(
+                            first + written, QStringLiteral("/dev/w%1").arg(first + written))) {
+                        std::fprintf(stderr, "%s\n", qPrintable(*failure));
+                        ::_exit(0);
+                    }
+                ::_exit(written);
+            }
+            return child;
+        };
+        const int firsts[] = {1, 1 + kEach};
+        const pid_t writers[] = {startWriter(firsts[0], config.path()),
+                                 startWriter(firsts[1], secondsConfig)};
+        ::close(gate[0]);
+        ::close(gate[1]);
+        int written[2] = {};
+        for (int w = 0; w < 2; ++w) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(writers[w], &status, 0), writers[w]);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 0) << "a writer failed";
+            written[w] = WEXITSTATUS(status);
+        }
+        const Settings after;
+        int missing = 0;
+        for (int w = 0; w < 2; ++w)
+            for (int n = firsts[w]; n < firsts[w] + written[w]; ++n)
+                missing += after.comDevice(n) != QStringLiteral("/dev/w%1").arg(n);
+        EXPECT_EQ(missing, 0) << "of " << written[0] << " and " << written[1] << " keys written, "
+                              << "the second in " << secondsConfig.toStdString();
+        EXPECT_TRUE(fileText().startsWith("; ports of the charger room\n[ports]\n"));
+        EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+        EXPECT_EQ(
+            QDir(linked + "/Halvern Tessora")
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            secondsConfig == linked ? QStringList{"KALV-2730C.ini"} : QStringList{});
     }
-    const Settings after;
-    int missing = 0;
-    for (int w = 0; w < 2; ++w)
-        for (int n = firsts[w]; n < firsts[w] + written[w]; ++n)
-            missing += after.comDevice(n) != QStringLiteral("/dev/w%1").arg(n);
-    EXPECT_EQ(missing, 0) << "of " << written[0] << " and " << written[1] << " keys written";
-    EXPECT_TRUE(fileText().startsWith("; ports of the charger room\n[ports]\n"));
-    EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 }
 
 // Runs takeTheLockAndEnd in a child process, which ends (_exit with whether
