@@ -23,7 +23,8 @@ struct Identity {
     std::vector<gid_t> groups;
 };
 
-// Whether path lies under folder, both taken by their text.
+// Whether path lies under folder, both taken by their text: a ".." that
+// misleads it only makes the writer HOME's owner in place of root.
 bool liesUnder(const QByteArray& path, const QByteArray& folder) {
     const QString cleanFolder = QDir::cleanPath(QFile::decodeName(folder));
     const QString cleanPath = QDir::cleanPath(QFile::decodeName(path));
