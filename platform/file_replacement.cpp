@@ -1,8 +1,8 @@
 #include "platform/file_replacement.h"
 
-#include "platform/owner_of_new_files.h"
 #include "platform/process_locale.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -46,24 +46,6 @@ std::optional<QByteArray> linkText(const QByteArray& path) {
     return text;
 }
 
-// The file that path names, found as the system finds it: a link's text is
-// read from the link's folder with that folder's own links resolved, so that
-// "../" climbs from where the folder really is. The links are followed also
-// when the last one dangles, so that the link stays and its target is made.
-QByteArray followedLinks(const QString& path) {
-    constexpr int kMostLinks = 40; // the system's own bound
-    QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    for (int depth = 0; depth <= kMostLinks; ++depth) {
-        const QByteArray folder = realFolder(folderOf(file));
-        file = (folder == "/" ? QByteArray() : folder) + '/' + nameOf(file);
-        const auto text = linkText(file);
-        if (!text)
-            break;
-        file = text->startsWith('/') ? *text : folder + '/' + *text;
-    }
-    return file;
-}
-
 // A name beside target that no file has yet: ".<name>-<random>.part".
 QByteArray temporaryNameBeside(const QByteArray& target) {
     const qsizetype slash = target.lastIndexOf('/');
@@ -86,6 +68,27 @@ void syncFolder(const QByteArray& folder) {
 QByteArray folderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray absolutePathAsWritten(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (name.startsWith('/'))
+        return name;
+    return QFile::encodeName(QDir::currentPath()) + '/' + name;
+}
+
+QByteArray fileNamedBy(const QString& path) {
+    constexpr int kMostLinks = 40; // the system's own bound
+    QByteArray file = absolutePathAsWritten(path);
+    for (int depth = 0; depth <= kMostLinks; ++depth) {
+        const QByteArray folder = realFolder(folderOf(file));
+        file = (folder == "/" ? QByteArray() : folder) + '/' + nameOf(file);
+        const auto text = linkText(file);
+        if (!text)
+            break;
+        file = text->startsWith('/') ? *text : folder + '/' + *text;
+    }
+    return file;
 }
 
 QString systemReason(int error) {
@@ -112,7 +115,7 @@ void failWritesPastTheFileSizeLimit() {
 
 FileReplacement::FileReplacement(const QString& path, Ownership ownership)
     : ownership_(ownership), target_(ownership == Ownership::KeepsOwner
-                                         ? followedLinks(path)
+                                         ? fileNamedBy(path)
                                          : QFile::encodeName(QFileInfo(path).absoluteFilePath())) {}
 
 FileReplacement::~FileReplacement() {
@@ -217,13 +220,6 @@ FileReplacement::Failure FileReplacement::keepOwner(const struct stat& old) cons
     return std::nullopt;
 }
 
-// A new settings file made by root gets its folder's owner and group.
-FileReplacement::Failure FileReplacement::giveFoldersOwner() const {
-    if (auto failure = giveOwnerOf(fd_, folderOf(target_)))
-        return QStringLiteral("it cannot be given its folder's owner and group (%1)").arg(*failure);
-    return std::nullopt;
-}
-
 FileReplacement::Failure FileReplacement::giveOwnerAndMode(std::optional<mode_t> mode) const {
     // A link that is replaced, not followed, lends the new file nothing of
     // the file it names (a program's set-user-ID mode, say).
@@ -235,8 +231,8 @@ FileReplacement::Failure FileReplacement::giveOwnerAndMode(std::optional<mode_t>
         if (auto refused = refusedInPlaceOf(old))
             return refused;
     }
-    if (ownership_ == Ownership::KeepsOwner) {
-        if (auto failure = replacing ? keepOwner(old) : giveFoldersOwner())
+    if (ownership_ == Ownership::KeepsOwner && replacing) {
+        if (auto failure = keepOwner(old))
             return failure;
     }
     // After the owner: a change of owner clears the set-ID bits.

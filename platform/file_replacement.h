@@ -5,10 +5,10 @@
 // which is checked to be whole, given the old file's mode (and by the rule
 // KeepsOwner its owner and group), synced and renamed over the file; the
 // folder is then synced. By that rule a symbolic link is also followed, as the
-// system follows it, to the file it names, which is the one replaced; a new
-// file made by root gets its folder's owner and group; and anything but a
-// regular file in the file's place is refused, never replaced. Otherwise the
-// link itself is replaced and the new file belongs to its writer. Until
+// system follows it, to the file it names, which is the one replaced, and
+// anything but a regular file in the file's place is refused, never replaced.
+// Otherwise the link itself is replaced. A new file belongs to its writer
+// (to the file-system identity of the writing thread). Until
 // commit() has renamed it, the temporary file is removed when the object
 // goes, so a failure leaves nothing behind and the old file as it was.
 //
@@ -33,6 +33,15 @@ void failWritesPastTheFileSizeLimit();
 // the root folder).
 QByteArray folderOf(const QByteArray& path);
 
+// The absolute form of path, its text otherwise as written: a ".." stays for
+// the system to resolve, after any link before it.
+QByteArray absolutePathAsWritten(const QString& path);
+
+// The file that path names, found as the system finds it: each folder's links
+// resolved (so that ".." climbs from where a linked folder really is), then
+// the links of the last name followed, also when the last one dangles.
+QByteArray fileNamedBy(const QString& path);
+
 // The system's text for an error number (errno), e.g. "No space left on device".
 QString systemReason(int error);
 
@@ -46,8 +55,11 @@ public:
     // Why the bytes of the written temporary file are not a whole file.
     using WholeCheck = std::function<Failure(const QByteArray& written)>;
 
-    // KeepsOwner: a settings file, which stays its owner's also when root
-    // writes it. OfItsWriter: an export, which its writer owns.
+    // KeepsOwner: a settings file, which keeps its owner and group: one that
+    // its writer cannot give them (a third user's file, which not even a root
+    // writer can keep under its user's identity) is refused and stays as it
+    // was, never replaced by a file of another owner. OfItsWriter: an export,
+    // which its writer owns.
     enum class Ownership { KeepsOwner, OfItsWriter };
 
     explicit FileReplacement(const QString& path, Ownership ownership = Ownership::KeepsOwner);
@@ -75,7 +87,6 @@ private:
     Failure checkWhole(const WholeCheck& whole) const;
     Failure giveOwnerAndMode(std::optional<mode_t> mode) const;
     Failure keepOwner(const struct stat& old) const;
-    Failure giveFoldersOwner() const;
     Failure closeFile();
 
     Ownership ownership_;

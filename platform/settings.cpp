@@ -2,6 +2,7 @@
 
 #include "platform/process_locale.h"
 #include "platform/settings_file.h"
+#include "platform/writer_identity.h"
 
 #include <QMutex>
 #include <QSet>
@@ -61,6 +62,22 @@ QString Settings::value(QByteArrayView section, QByteArrayView key, const QStrin
     return written ? QString::fromUtf8(*written) : fallback;
 }
 
+Settings::WriteFailure Settings::assign(const QString& path,
+                                        std::initializer_list<Assignment> assignments,
+                                        SettingsIni& ini) {
+    for (const Assignment& a : assignments) {
+        ini.setValue(a.section, a.key, a.value);
+        if (ini.firstLineNotTakenWhole())
+            return QStringLiteral("%1: the value of %2/%3 is too long: its line would be 1 MiB "
+                                  "long or longer, and would not read back")
+                .arg(path, QString::fromUtf8(a.section), QString::fromUtf8(a.key));
+    }
+    return std::nullopt;
+}
+
+// A value that would not read back is refused before anything is made; one
+// too long for a new file is too long for any. The whole write, folders
+// included, runs with the identity of the settings' user when root writes.
 Settings::WriteFailure Settings::write(std::initializer_list<Assignment> assignments,
                                        Access access) {
     const QString path = filePath();
@@ -69,8 +86,16 @@ Settings::WriteFailure Settings::write(std::initializer_list<Assignment> assignm
             return QStringLiteral("%1: the value of %2/%3 holds a line break or a NUL byte, "
                                   "and would not read back as it is")
                 .arg(path, QString::fromUtf8(a.section), QString::fromUtf8(a.key));
+    SettingsIni newFile;
+    if (auto failure = assign(path, assignments, newFile))
+        return failure;
+    const WriterIdentity identity(path);
+    if (identity.failure())
+        return QStringLiteral("%1: cannot be written (%2)").arg(path, *identity.failure());
     if (auto failure = makeSettingsFolder(path))
         return failure;
+    if (auto refused = refusedAsNoRegularFile(path))
+        return refused;
     const SettingsFileLock lock(path);
     if (lock.failure())
         return lock.failure();
@@ -84,13 +109,8 @@ Settings::WriteFailure Settings::write(std::initializer_list<Assignment> assignm
                               "line")
             .arg(path)
             .arg(*line);
-    for (const Assignment& a : assignments) {
-        edited.setValue(a.section, a.key, a.value);
-        if (edited.firstLineNotTakenWhole())
-            return QStringLiteral("%1: the value of %2/%3 is too long: its line would be 1 MiB "
-                                  "long or longer, and would not read back")
-                .arg(path, QString::fromUtf8(a.section), QString::fromUtf8(a.key));
-    }
+    if (auto failure = assign(path, assignments, edited))
+        return failure;
     if (auto failure = replaceSettingsFile(path, edited.text(), access == Access::OwnerOnly))
         return failure;
     ini_ = edited;

@@ -17,7 +17,9 @@
 // on standard error, and the defaults hold.
 // A setter changes only the lines of its keys: holding the file's lock, it
 // reads the file again, writes a temporary file beside it and renames that
-// over it, keeping the file's owner, group and mode. It returns why it
+// over it, keeping the file's owner, group and mode. A writer run as root
+// writes a user's settings with that user's file-system identity
+// (platform/writer_identity.h). It returns why it
 // failed, naming the file, and then leaves the file as it was; nothing when
 // the value was stored. Any value can be stored but one with a line break
 // or a NUL byte, or one whose line the reader could not take whole; a file
@@ -75,6 +77,9 @@ private:
     QString value(QByteArrayView section, QByteArrayView key, const QString& fallback = {}) const;
     WriteFailure write(std::initializer_list<Assignment> assignments,
                        Access access = Access::AsBefore);
+    // Sets the values in ini; why one of them would not read back.
+    static WriteFailure assign(const QString& path, std::initializer_list<Assignment> assignments,
+                               SettingsIni& ini);
 
     SettingsIni ini_;
 };

@@ -1,12 +1,10 @@
 #include "platform/settings_file.h"
 
 #include "platform/file_replacement.h"
-#include "platform/owner_of_new_files.h"
 #include "platform/stale_lock.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
@@ -73,9 +71,16 @@ std::optional<QString> readAll(int fd, QByteArray& text) {
 
 } // namespace
 
-// Only a regular file is opened: a device is never opened, and a pipe put in
-// its place after the check is opened without waiting for a writer and then
-// refused.
+std::optional<QString> refusedAsNoRegularFile(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return noRegularFile(path, info.st_mode);
+    return std::nullopt;
+}
+
+// Only a regular file is opened: a device or a pipe is never opened, and a
+// pipe put in its place after the check is opened without waiting for a
+// writer and then refused.
 SettingsFileText readSettingsFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
@@ -105,17 +110,12 @@ SettingsFileText readSettingsFile(const QString& path) {
 
 namespace {
 
-// Makes the folder, whose parent exists; a writer run as root gives it the
-// parent's owner and group.
+// Makes the folder, whose parent exists; one that another writer has just
+// made is as good.
 std::optional<QString> makeFolder(const QByteArray& folder) {
-    if (::mkdir(folder.constData(), 0777) != 0)
-        return errno == EEXIST ? std::nullopt : std::optional(systemReason(errno));
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
         return systemReason(errno);
-    auto failure = giveOwnerOf(fd, folderOf(folder));
-    ::close(fd);
-    return failure;
+    return std::nullopt;
 }
 
 } // namespace
@@ -126,8 +126,7 @@ std::optional<QString> makeSettingsFolder(const QString& path) {
     };
     // The missing folders, from the deepest up to the first one that exists.
     std::vector<QByteArray> missing;
-    for (QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());;
-         folder = folderOf(folder)) {
+    for (QByteArray folder = folderOf(absolutePathAsWritten(path));; folder = folderOf(folder)) {
         struct stat info {};
         if (::stat(folder.constData(), &info) == 0) {
             if (!S_ISDIR(info.st_mode))
@@ -149,7 +148,8 @@ std::optional<QString> makeSettingsFolder(const QString& path) {
 // looks again every few milliseconds. A lock that no program holds is taken
 // over, also one whose process number now belongs to a program of this name,
 // which QLockFile would wait for until it is 30 s old.
-SettingsFileLock::SettingsFileLock(const QString& path) : lock_(path + QStringLiteral(".lock")) {
+SettingsFileLock::SettingsFileLock(const QString& path)
+    : lock_(QFile::decodeName(fileNamedBy(path)) + QStringLiteral(".lock")) {
     constexpr int kPauseMs = 5;
     const QDeadlineTimer deadline(kWaitMs);
     StaleLockTakeover stale(lock_.fileName());
@@ -165,30 +165,6 @@ SettingsFileLock::SettingsFileLock(const QString& path) : lock_(path + QStringLi
         if (outcome == Outcome::Wait)
             QThread::msleep(kPauseMs);
     }
-    giveToTheOwnerOf(path);
-}
-
-// A lock file made by root belongs to the settings file's owner (or its
-// folder's, before there is a file), so that the user takes over the lock
-// that a root writer left when it ended. Only the lock file made here is
-// given away: a regular file of root's with one name.
-void SettingsFileLock::giveToTheOwnerOf(const QString& path) {
-    if (::geteuid() != 0)
-        return;
-    const QByteArray lockName = QFile::encodeName(lock_.fileName());
-    const int fd = ::open(lockName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat made {};
-    if (::fstat(fd, &made) == 0 && S_ISREG(made.st_mode) && made.st_nlink == 1 &&
-        made.st_uid == ::geteuid()) {
-        const QByteArray file = QFile::encodeName(path);
-        const bool fileExists = ::access(file.constData(), F_OK) == 0;
-        // A lock that keeps root's owner only risks a stale lock; the write goes on.
-        (void)giveOwnerOf(fd,
-                          fileExists ? file : QFile::encodeName(QFileInfo(path).absolutePath()));
-    }
-    ::close(fd);
 }
 
 void SettingsFileLock::fail(const QString& path) {

@@ -18,17 +18,23 @@ struct SettingsFileText {
 };
 SettingsFileText readSettingsFile(const QString& path);
 
-// Makes the folder of the file, and those above it, when they are missing;
-// a writer run as root gives each the owner and group of the one it is in.
+// Why the file at path, also behind links, is refused: it is there and no
+// regular file (a folder, a pipe, a device). Nothing is opened.
+std::optional<QString> refusedAsNoRegularFile(const QString& path);
+
+// Makes the folder of the file, and those above it, when they are missing.
+// Its path is taken as the system takes it: a ".." after a link climbs from
+// where the link leads.
 std::optional<QString> makeSettingsFolder(const QString& path);
 
-// Writers take turns through the lock file "<file>.lock" beside the file, as
-// Qt's own settings did: one that another program holds is waited for up to
+// Writers take turns through the lock file "<file>.lock" beside the file
+// written (the one that path names, its links followed, so that writers
+// through a link and through the file's own name share one lock), as Qt's own
+// settings did: one that another program holds is waited for up to
 // kWaitMs, however old it is. One that no program holds any more is taken
 // over: at once when the process it names has ended, else once it has stayed
 // free for a second (platform/stale_lock.h); one that cannot be taken over
-// fails at once, naming the file to remove. A lock file that root makes
-// belongs to the settings file's owner.
+// fails at once, naming the file to remove.
 // The lock is freed, and its file removed, when the object goes.
 class SettingsFileLock {
 public:
@@ -40,7 +46,6 @@ public:
 
 private:
     void fail(const QString& path);
-    void giveToTheOwnerOf(const QString& path);
 
     QLockFile lock_;
     std::optional<QString> failure_;

@@ -4,9 +4,11 @@
 #include "platform/file_replacement.h"
 #include "platform/settings.h"
 #include "platform/settings_file.h"
+#include "platform/writer_identity.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/settings_file_fixture.h"
+#include "tests/support/users_home.h"
 #include "tests/support/without_root.h"
 
 #include <QDeadlineTimer>
@@ -22,7 +24,11 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <latch>
+#include <sys/fsuid.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -182,6 +188,7 @@ TEST_F(SettingsTest, AFileBehindASymbolicLinkIsReplacedAndTheLinkStays) {
         QString target;
         QString linkText;
         QString wrongPlace; // where reading the link's text as a plain path leads
+        std::vector<std::pair<QString, QString>> hops = {}; // further links: where, and their text
     } cases[] = {
         {"a link to a file in another folder",
          config.path(),
@@ -193,6 +200,12 @@ TEST_F(SettingsTest, AFileBehindASymbolicLinkIsReplacedAndTheLinkStays) {
         {"a relative link in a linked config folder", config.filePath("a/b/config"),
          config.filePath("real/x/y/z/shared/k.ini"), "../../../shared/k.ini",
          config.filePath("a/shared")},
+        {"a chain of three links",
+         config.filePath("chain"),
+         config.filePath("chained/k.ini"),
+         config.filePath("hops/one"),
+         {},
+         {{config.filePath("hops/one"), "two"}, {config.filePath("hops/two"), "../chained/k.ini"}}},
     };
     ASSERT_TRUE(QDir().mkpath(config.filePath("a/b")));
     ASSERT_TRUE(QDir().mkpath(config.filePath("real/x/y/z/w/v/Halvern Tessora")));
@@ -204,6 +217,12 @@ TEST_F(SettingsTest, AFileBehindASymbolicLinkIsReplacedAndTheLinkStays) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[download]\ndeviceAddress=10.0.0.1\n");
         file.close();
+        for (const auto& [where, text] : c.hops) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(where).absolutePath()));
+            ASSERT_EQ(::symlink(QFile::encodeName(text).constData(),
+                                QFile::encodeName(where).constData()),
+                      0);
+        }
         ASSERT_TRUE(QDir().mkpath(folder()));
         ASSERT_EQ(::symlink(QFile::encodeName(c.linkText).constData(),
                             QFile::encodeName(Settings::filePath()).constData()),
@@ -211,7 +230,12 @@ TEST_F(SettingsTest, AFileBehindASymbolicLinkIsReplacedAndTheLinkStays) {
         ASSERT_EQ(Settings().deviceAddress({}), "10.0.0.1") << c.what;
         EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt) << c.what;
         EXPECT_EQ(linkTextOf(Settings::filePath()), c.linkText) << c.what;
-        EXPECT_EQ(fileText(), "[download]\ndeviceAddress=10.1.2.3\n") << c.what;
+        for (const auto& [where, text] : c.hops)
+            EXPECT_EQ(linkTextOf(where), text) << c.what;
+        QFile target(c.target);
+        EXPECT_TRUE(target.open(QIODevice::ReadOnly) &&
+                    target.readAll() == "[download]\ndeviceAddress=10.1.2.3\n")
+            << c.what;
         EXPECT_EQ(Settings().deviceAddress({}), "10.1.2.3") << c.what;
         EXPECT_EQ(QDir(QFileInfo(c.target).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QFileInfo(c.target).fileName()})
@@ -253,6 +277,56 @@ void makeEnterable(const QString& path) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                     QFileDevice::ExeOther);
+}
+
+// The config folder "<link>/../cfg": ".." climbs from where the link leads,
+// for the folders made, the lock and the file written, as for the reader.
+TEST_F(SettingsTest, ADotDotAfterALinkInTheConfigFolderClimbsFromWhereTheLinkLeads) {
+    ASSERT_TRUE(QDir().mkpath(config.filePath("real/deep")));
+    ASSERT_TRUE(QDir().mkpath(config.filePath("real/cfg")));
+    ASSERT_TRUE(QFile::link(config.filePath("real/deep"), config.filePath("lnk")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.filePath("lnk/../cfg")));
+    EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt);
+    EXPECT_EQ(Settings().setComDevice(1, "/dev/ttyUSB0"), std::nullopt);
+    QFile written(config.filePath("real/cfg/Halvern Tessora/KALV-2730C.ini"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(),
+              "[download]\ndeviceAddress=10.1.2.3\n\n[ports]\nCOM1=/dev/ttyUSB0\n");
+    EXPECT_EQ(Settings().deviceAddress({}), "10.1.2.3");
+    EXPECT_FALSE(QFileInfo::exists(config.filePath("cfg")));
+    EXPECT_EQ(QDir(config.filePath("real/cfg/Halvern Tessora"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"KALV-2730C.ini"});
+}
+
+// Opening a named pipe wakes a writer that waits on its other end, and
+// opening a device may act on it: neither is opened, read or written. The
+// system tells every opening of the pipe to a watch on it.
+TEST_F(SettingsTest, APipeInTheFilesPlaceIsNeverOpened) {
+    makePipe(config.filePath("pipe"));
+    const struct {
+        const char* what;
+        QString pipe;
+    } cases[] = {
+        {"the pipe in the file's place", Settings::filePath()},
+        {"a link to the pipe", config.filePath("pipe")},
+    };
+    for (const auto& c : cases) {
+        if (c.pipe == Settings::filePath()) {
+            makePipe(Settings::filePath());
+        } else {
+            ASSERT_TRUE(QFile::remove(Settings::filePath()));
+            ASSERT_TRUE(QFile::link(c.pipe, Settings::filePath()));
+        }
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(c.pipe).constData(), IN_OPEN), 0);
+        EXPECT_EQ(Settings().deviceAddress("192.168.0.100"), "192.168.0.100") << c.what;
+        EXPECT_TRUE(Settings().setDeviceAddress("10.1.2.3")) << c.what;
+        char event[4096];
+        EXPECT_LT(::read(watch, event, sizeof event), 0) << c.what << ": the pipe was opened";
+        ::close(watch);
+    }
 }
 
 TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
@@ -304,10 +378,34 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
          QString::fromUtf8(QByteArray("10.1.2.3\0x", 10))},
         {"a value too long to read back", [&] { writeFile(before); }, false, "too long",
          QString(SettingsIni::kLongestLine - 14, u'x')},
+        {"a value too long to read back, into a fresh folder",
+         [&] { QDir(folder()).removeRecursively(); }, false, "too long",
+         QString(SettingsIni::kLongestLine - 14, u'x')},
         {"the settings file is a named pipe", [] { makePipe(Settings::filePath()); }, false,
          "is a named pipe, not a file"},
         {"the settings file is a link to a device", [&] { linkToADevice(config.path()); }, false,
          "is a device, not a file"},
+        // Where not even the lock file can be made.
+        {"a link to a named pipe, both in folders the writer cannot write",
+         [&] {
+             makePipe(config.filePath("pipes/pipe"));
+             ASSERT_TRUE(QDir().mkpath(folder()));
+             ASSERT_TRUE(QFile::link(config.filePath("pipes/pipe"), Settings::filePath()));
+             makeEnterable(config.path());
+             QFile::setPermissions(config.filePath("pipes"),
+                                   readOnly | QFileDevice::ExeOwner | QFileDevice::ExeOther);
+             QFile::setPermissions(folder(),
+                                   readOnly | QFileDevice::ExeOwner | QFileDevice::ExeOther);
+         },
+         true, "is a named pipe, not a file"},
+        {"a link to a device, both in folders the writer cannot write",
+         [&] {
+             linkToADevice(config.path());
+             makeEnterable(config.path());
+             QFile::setPermissions(folder(),
+                                   readOnly | QFileDevice::ExeOwner | QFileDevice::ExeOther);
+         },
+         true, "is a device, not a file"},
     };
     for (const auto& c : cases) {
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
@@ -315,6 +413,7 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
         const QByteArray text = fileText();
         const auto mode = QFile::permissions(Settings::filePath());
         const auto kinds = kindsAt(Settings::filePath());
+        const bool hadFolder = QFileInfo::exists(folder());
         const auto failsAsExpected = [&] {
             const auto failure = Settings().setDeviceAddress(c.value);
             if (failure && failure->contains(Settings::filePath()) && failure->contains(c.reason))
@@ -327,10 +426,13 @@ TEST_F(SettingsTest, AFailedWriteSaysWhyNamesTheFileAndLeavesItAsItWas) {
         EXPECT_EQ(QFile::permissions(Settings::filePath()), mode) << c.what;
         EXPECT_EQ(kindsAt(Settings::filePath()), kinds) << c.what;
         EXPECT_FALSE(folderEntries().join(' ').contains(".part")) << c.what;
+        EXPECT_EQ(QFileInfo::exists(folder()), hadFolder) << c.what;
         QFile::setPermissions(folder(), QFileDevice::Permissions(0x7777));
+        QFile::setPermissions(config.filePath("pipes"), QFileDevice::Permissions(0x7777));
         QFile::remove(Settings::filePath());
         QFile::remove(config.filePath("null"));
         QDir(Settings::filePath()).removeRecursively();
+        QDir(config.filePath("pipes")).removeRecursively();
     }
 }
 
@@ -445,6 +547,7 @@ TEST_F(SettingsTest, ARootWriterKeepsTheFilesOwnerAndGroupAndLeavesNothingOfRoot
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to give the settings file to another user";
     writeFile("[download]\ndeviceAddress=10.0.0.1\n", kOwnerOnly | QFileDevice::ReadGroup);
+    makeEnterable(config.path());
     giveTo(folder(), kNobody, kNogroup);
     giveTo(Settings::filePath(), kNobody, kNogroup);
     EXPECT_EQ(Settings().setDeviceAddress("10.1.2.3"), std::nullopt);
@@ -460,22 +563,40 @@ TEST_F(SettingsTest, ARootWriterKeepsTheFilesOwnerAndGroupAndLeavesNothingOfRoot
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 }
 
+// A third user's file in the user's folder cannot be kept that user's by a
+// root writer either, which writes with the user's identity: it stays.
 TEST_F(SettingsTest, AnOwnerAndGroupThatCannotBeKeptRefuseTheWrite) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root, to give the settings file a group its owner is not in";
+        GTEST_SKIP() << "needs root, to give the settings file an owner or group of another's";
+    constexpr uid_t kThirdUser = 4242;
+    const struct {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        bool withoutRootRights;
+    } cases[] = {
+        {"a group that its owner is not in", kNobody, 0, true},
+        {"a third user's file, written by root", kThirdUser, kThirdUser, false},
+    };
     const QByteArray before = "[download]\ndeviceAddress=10.0.0.1\n";
-    writeFile(before, kEverybodyReads | QFileDevice::WriteGroup);
-    makeEnterable(config.path());
-    giveTo(folder(), kNobody, kNogroup);
-    giveTo(Settings::filePath(), kNobody, 0);
-    EXPECT_TRUE(test::holdsWithoutRootRights([] {
-        const auto failure = Settings().setDeviceAddress("10.1.2.3");
-        return failure && failure->contains(Settings::filePath()) &&
-               failure->contains("owner and group");
-    }));
-    EXPECT_TRUE(fileText() == before);
-    EXPECT_EQ(statOf(Settings::filePath()).st_gid, 0u);
-    EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+    for (const auto& c : cases) {
+        writeFile(before, kEverybodyReads | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+        makeEnterable(config.path());
+        giveTo(folder(), kNobody, kNogroup);
+        giveTo(Settings::filePath(), c.owner, c.group);
+        EXPECT_TRUE(test::holdsInChild(
+            [] {
+                const auto failure = Settings().setDeviceAddress("10.1.2.3");
+                return failure && failure->contains(Settings::filePath()) &&
+                       failure->contains("owner and group");
+            },
+            c.withoutRootRights))
+            << c.what;
+        EXPECT_TRUE(fileText() == before) << c.what;
+        EXPECT_EQ(statOf(Settings::filePath()).st_uid, c.owner) << c.what;
+        EXPECT_EQ(statOf(Settings::filePath()).st_gid, c.group) << c.what;
+        EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"}) << c.what;
+    }
 }
 
 // What work writes on standard error, run in a child process (as nobody when
@@ -536,52 +657,69 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
 
 // Each writer writes its keys until it has written them all or its time is
 // up, so that on a busy machine neither waits for the other's lock longer
-// than the 5 seconds a write waits.
+// than the 5 seconds a write waits. The second writes by the file's name, or
+// through a link to it from another config folder: one lock serves both.
 TEST_F(SettingsTest, TwoWritersAtOnceLoseNoKey) {
-    writeFile("; ports of the charger room\n[ports]\n");
     constexpr int kEach = 150; // within a child's 8-bit exit status
     constexpr int kWritingMs = 2000;
-    int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
-    // A writer exits with the number of keys it wrote, 0 when a write failed.
-    const auto startWriter = [&](int first) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(gate[1]);
-            char nothing;
-            (void)!::read(gate[0], &nothing, 1); // returns once the gate is closed
-            const QDeadlineTimer timeUp(kWritingMs);
-            Settings settings;
-            int written = 0;
-            for (; written < kEach && (written == 0 || !timeUp.hasExpired()); ++written)
-                if (const auto failure = settings.setComDevice(
-                        first + written, QStringLiteral("/dev/w%1").arg(first + written))) {
-                    std::fprintf(stderr, "%s\n", qPrintable(*failure));
-                    ::_exit(0);
-                }
-            ::_exit(written);
+    const QString linked = config.filePath("linked");
+    ASSERT_TRUE(QDir().mkpath(linked + "/Halvern Tessora"));
+    for (const QString& secondsConfig : {config.path(), linked}) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        writeFile("; ports of the charger room\n[ports]\n");
+        if (secondsConfig == linked) {
+            ASSERT_TRUE(
+                QFile::link(Settings::filePath(), linked + "/Halvern Tessora/KALV-2730C.ini"));
         }
-        return child;
-    };
-    const int firsts[] = {1, 1 + kEach};
-    const pid_t writers[] = {startWriter(firsts[0]), startWriter(firsts[1])};
-    ::close(gate[0]);
-    ::close(gate[1]);
-    int written[2] = {};
-    for (int w = 0; w < 2; ++w) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(writers[w], &status, 0), writers[w]);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 0) << "a writer failed";
-        written[w] = WEXITSTATUS(status);
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        // A writer exits with the number of keys it wrote, 0 when a write failed.
+        const auto startWriter = [&](int first, const QString& configHome) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(gate[1]);
+                qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+                char nothing;
+                (void)!::read(gate[0], &nothing, 1); // returns once the gate is closed
+                const QDeadlineTimer timeUp(kWritingMs);
+                Settings settings;
+                int written = 0;
+                for (; written < kEach && (written == 0 || !timeUp.hasExpired()); ++written)
+                    if (const auto failure = settings.setComDevice(
+                            first + written, QStringLiteral("/dev/w%1").arg(first + written))) {
+                        std::fprintf(stderr, "%s\n", qPrintable(*failure));
+                        ::_exit(0);
+                    }
+                ::_exit(written);
+            }
+            return child;
+        };
+        const int firsts[] = {1, 1 + kEach};
+        const pid_t writers[] = {startWriter(firsts[0], config.path()),
+                                 startWriter(firsts[1], secondsConfig)};
+        ::close(gate[0]);
+        ::close(gate[1]);
+        int written[2] = {};
+        for (int w = 0; w < 2; ++w) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(writers[w], &status, 0), writers[w]);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 0) << "a writer failed";
+            written[w] = WEXITSTATUS(status);
+        }
+        const Settings after;
+        int missing = 0;
+        for (int w = 0; w < 2; ++w)
+            for (int n = firsts[w]; n < firsts[w] + written[w]; ++n)
+                missing += after.comDevice(n) != QStringLiteral("/dev/w%1").arg(n);
+        EXPECT_EQ(missing, 0) << "of " << written[0] << " and " << written[1] << " keys written, "
+                              << "the second in " << secondsConfig.toStdString();
+        EXPECT_TRUE(fileText().startsWith("; ports of the charger room\n[ports]\n"));
+        EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+        EXPECT_EQ(
+            QDir(linked + "/Halvern Tessora")
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            secondsConfig == linked ? QStringList{"KALV-2730C.ini"} : QStringList{});
     }
-    const Settings after;
-    int missing = 0;
-    for (int w = 0; w < 2; ++w)
-        for (int n = firsts[w]; n < firsts[w] + written[w]; ++n)
-            missing += after.comDevice(n) != QStringLiteral("/dev/w%1").arg(n);
-    EXPECT_EQ(missing, 0) << "of " << written[0] << " and " << written[1] << " keys written";
-    EXPECT_TRUE(fileText().startsWith("; ports of the charger room\n[ports]\n"));
-    EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 }
 
 // Runs takeTheLockAndEnd in a child process, which ends (_exit with whether
@@ -724,6 +862,7 @@ TEST_F(SettingsTest, ALockThatARootWriterLeftIsTheUsersToTakeOver) {
     giveTo(Settings::filePath(), kNobody, kNogroup);
     const QString lockName = Settings::filePath() + ".lock";
     leaveALockBehind([] {
+        const WriterIdentity user(Settings::filePath());
         const SettingsFileLock lock(Settings::filePath());
         ::_exit(lock.failure() ? 1 : 0);
     });
@@ -760,6 +899,107 @@ TEST_F(SettingsTest, WhatARootWriterMakesNewInAUsersFolderIsTheUsers) {
         [] { return Settings().loginId() == "kalvm" && !Settings().setDeviceAddress("10.1.2.3"); },
         true));
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
+}
+
+TEST_F(SettingsTest, ARootWriterWritesAUsersSettingsWithTheUsersRights) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to write into another user's folder";
+    const test::UsersHome home(config.path());
+    ASSERT_TRUE(home.made());
+    const QString rootsFile = config.filePath("roots.ini");
+    const QString rootsFolder = config.filePath("roots");
+    const auto makeUsersFolder = [&] {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        giveTo(home.config(), kNobody, kNogroup);
+        giveTo(folder(), kNobody, kNogroup);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        std::function<bool()> rootsThingsAsTheyWere;
+    } cases[] = {
+        {"the settings file a link to a file of root's",
+         [&] {
+             makeUsersFolder();
+             ASSERT_TRUE(QFile::link(rootsFile, Settings::filePath()));
+         },
+         [&] {
+             QFile file(rootsFile);
+             return file.open(QIODevice::ReadOnly) && file.readAll() == "[root]\n" &&
+                    (file.permissions() & kModeBits) == kEverybodyReads;
+         }},
+        {"the maker's folder a link to a folder of root's",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(home.config()));
+             giveTo(home.config(), kNobody, kNogroup);
+             ASSERT_TRUE(QFile::link(rootsFolder, folder()));
+         },
+         [&] {
+             return QDir(rootsFolder)
+                 .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+         }},
+        // A common leftover of programs run with sudo.
+        {"a config folder of root's in the user's home",
+         [&] { ASSERT_TRUE(QDir().mkpath(home.config())); },
+         [&] { return QDir(home.config()).isEmpty(); }},
+    };
+    for (const auto& c : cases) {
+        QFile roots(rootsFile);
+        ASSERT_TRUE(roots.open(QIODevice::WriteOnly) && roots.write("[root]\n") == 7);
+        roots.close();
+        ASSERT_TRUE(roots.setPermissions(kEverybodyReads));
+        ASSERT_TRUE(QDir().mkpath(rootsFolder));
+        c.plant();
+        const auto failure = Settings().setDeviceAddress("10.1.2.3");
+        EXPECT_EQ(::setfsuid(uid_t(-1)), 0) << c.what << ": the user's identity stayed";
+        ASSERT_TRUE(failure) << c.what << ": stored";
+        EXPECT_TRUE(failure->contains(Settings::filePath())) << failure->toStdString();
+        EXPECT_TRUE(failure->contains(systemReason(EACCES))) << failure->toStdString();
+        EXPECT_TRUE(c.rootsThingsAsTheyWere()) << c.what;
+        QDir(home.config()).removeRecursively();
+        QDir(rootsFolder).removeRecursively();
+    }
+}
+
+// Writers that start at once on a tree of which only the top exists each make
+// the folders that another has not yet made, or find them made a moment ago;
+// every write is stored. Run as root over a user's folder, the writers leave
+// everything they made the user's, whichever made it.
+TEST_F(SettingsTest, WritersOnAFreshTreeAtOnceAllStoreTheirKeys) {
+    constexpr int kRounds = 40;
+    constexpr int kWriters = 4;
+    const bool asRoot = ::geteuid() == 0;
+    std::optional<test::UsersHome> home;
+    if (asRoot) {
+        home.emplace(config.path());
+        ASSERT_TRUE(home->made());
+    }
+    const QString top = asRoot ? home->path() : config.path();
+    const uid_t user = asRoot ? test::kNobody : ::geteuid();
+    for (int round = 0; round < kRounds; ++round) {
+        const QString tree = QStringLiteral("%1/round%2").arg(top).arg(round);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tree + "/.config"));
+        ASSERT_TRUE(QDir().mkpath(tree));
+        giveTo(tree, user, asRoot ? kNogroup : ::getegid());
+        std::latch start(kWriters);
+        std::vector<Settings::WriteFailure> failures(kWriters);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w)
+            writers.emplace_back([&, w] {
+                start.arrive_and_wait();
+                failures[size_t(w)] = Settings().setComDevice(w + 1, "/dev/w");
+            });
+        for (std::thread& writer : writers)
+            writer.join();
+        for (const auto& failure : failures)
+            ASSERT_EQ(failure, std::nullopt) << "round " << round;
+        const Settings after;
+        for (int w = 0; w < kWriters; ++w)
+            EXPECT_EQ(after.comDevice(w + 1), "/dev/w") << "round " << round;
+        for (const QString& made : {tree + "/.config", folder(), Settings::filePath()})
+            ASSERT_EQ(statOf(made).st_uid, user) << made.toStdString() << ", round " << round;
+        EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"}) << "round " << round;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "tests/support/settings_file_fixture.h"
 #include "tests/support/under_locale.h"
+#include "tests/support/users_home.h"
 #include "tests/support/wait.h"
 #include "tests/support/without_root.h"
 
@@ -108,6 +109,7 @@ TEST_F(SetLoginTest, AFailedWriteSaysWhyNamesTheFileAndEndsNonZero) {
         const char* what;
         std::function<void()> setUp;
         bool withoutRootRights;
+        bool rootWithAUsersHome = false; // root run with the HOME of nobody (sudo -E)
     } cases[] = {
         {"the settings file is a folder", [] { QDir().mkpath(Settings::filePath()); }, false},
         {"the config folder is a plain file",
@@ -131,9 +133,18 @@ TEST_F(SetLoginTest, AFailedWriteSaysWhyNamesTheFileAndEndsNonZero) {
              QFile::setPermissions(folder(), enterable);
          },
          true},
+        // A common leftover of programs run with sudo.
+        {"a config folder of root's in the user's home", [] {}, false, true},
     };
     for (const auto& c : cases) {
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        std::optional<test::UsersHome> home;
+        if (c.rootWithAUsersHome) {
+            if (::geteuid() != 0)
+                continue; // needs root, to write into another user's home
+            home.emplace(config.path());
+            ASSERT_TRUE(home->made() && QDir().mkpath(home->config())) << c.what;
+        }
         c.setUp();
         const QByteArray text = fileText();
         const auto mode = QFile::permissions(Settings::filePath());
@@ -146,6 +157,9 @@ TEST_F(SetLoginTest, AFailedWriteSaysWhyNamesTheFileAndEndsNonZero) {
         EXPECT_FALSE(run.errors.contains("Log-in stored")) << c.what;
         EXPECT_EQ(fileText(), text) << c.what;
         EXPECT_EQ(QFile::permissions(Settings::filePath()), mode) << c.what;
+        if (home) {
+            EXPECT_TRUE(QDir(home->config()).isEmpty()) << c.what;
+        }
         QFile::setPermissions(config.path(), kOwnerOnly | QFileDevice::ExeOwner);
         QFile::setPermissions(folder(), kEverybodyAll);
         QFile::remove(Settings::filePath());
