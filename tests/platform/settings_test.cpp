@@ -2,6 +2,7 @@
 // change only their own lines, the file's owner and mode, writers that take
 // turns, and failures that leave the file as it was.
 #include "platform/file_replacement.h"
+#include "platform/process_locale.h"
 #include "platform/settings.h"
 #include "platform/settings_file.h"
 #include "platform/writer_identity.h"
@@ -646,8 +647,9 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
             c.withoutRootRights);
         const QByteArray path = Settings::filePath().toUtf8();
         EXPECT_EQ(errors.count(path), 1) << c.what << ": " << errors.constData();
-        EXPECT_TRUE(QString::fromLocal8Bit(errors).contains(c.reason))
-            << c.what << ": " << errors.constData();
+        // The program writes its messages in the locale's character set.
+        const QString text = fromLocaleCharset(errors).value_or(QString::fromUtf8(errors));
+        EXPECT_TRUE(text.contains(c.reason)) << c.what << ": " << errors.constData();
         QFile::setPermissions(folder(), test::kEverybodyAll);
         QFile::remove(Settings::filePath());
         QFile::remove(config.filePath("null"));

@@ -4,6 +4,7 @@
 // stored, and gives the terminal its echo back however it ends.
 #include "monitor/forms/log_in_credentials.h"
 #include "platform/file_replacement.h"
+#include "platform/process_locale.h"
 #include "platform/settings.h"
 #include "tests/support/settings_file_fixture.h"
 #include "tests/support/under_locale.h"
@@ -64,8 +65,10 @@ protected:
         tool.write("kalvm\n2730\n");
         tool.closeWriteChannel();
         EXPECT_TRUE(tool.waitForFinished(60000));
+        // The tool writes its messages in the locale's character set.
+        const QByteArray errors = tool.readAllStandardError();
         return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-                QString::fromLocal8Bit(tool.readAllStandardError())};
+                fromLocaleCharset(errors).value_or(QString::fromUtf8(errors))};
     }
 };
 
