@@ -67,7 +67,7 @@ bool ComPort::open() {
     port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite)) {
         lastError_ = QStringLiteral("%1 (%2) cannot be opened: %3")
-                         .arg(deviceName_, path, whyNotOpened(path));
+                         .arg(deviceName_, path, whyPortNotOpened(*port_, path));
         port_->clearError();
         return false;
     }
@@ -76,11 +76,9 @@ bool ComPort::open() {
     return true;
 }
 
-// A port refused for want of rights or for its lock: the lock file, when no
-// running program holds it, was left by one that ended and is named.
-QString ComPort::whyNotOpened(const QString& path) const {
-    if (port_->error() != QSerialPort::PermissionError)
-        return port_->errorString();
+QString whyPortNotOpened(const QSerialPort& port, const QString& path) {
+    if (port.error() != QSerialPort::PermissionError)
+        return port.errorString();
     const QString lockName = portLockFileName(path);
     struct stat lock {};
     if (lockName.isEmpty() || ::lstat(QFile::encodeName(lockName).constData(), &lock) != 0 ||

@@ -14,6 +14,11 @@ namespace kalv {
 // '_') in the first system lock folder that may be used.
 QString portLockFileName(const QString& devicePath);
 
+// Why port could not open the device at path: the library's own reason, or,
+// where the port was refused for want of rights or for its lock, the lock file
+// to remove when no running program holds it (a program that ended left it).
+QString whyPortNotOpened(const QSerialPort& port, const QString& path);
+
 class ComPort : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +54,6 @@ signals:
     void linkLost(const QString& message);
 
 private:
-    QString whyNotOpened(const QString& path) const;
     void onError();
     void onReadyRead();
 

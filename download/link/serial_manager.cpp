@@ -1,6 +1,7 @@
 #include "download/link/serial_manager.h"
 
 #include "platform/com_names.h"
+#include "platform/com_port.h"
 
 #include <QSerialPort>
 #include <algorithm>
@@ -93,7 +94,7 @@ bool CSerialManager::Open(int port, std::uint32_t baud, std::uint8_t parity, std
     serial->setFlowControl(QSerialPort::NoFlowControl);
     if (!serial->open(QIODevice::ReadWrite)) {
         lastError_ = QStringLiteral("%1 (%2) cannot be opened: %3")
-                         .arg(comName, path, serial->errorString());
+                         .arg(comName, path, whyPortNotOpened(*serial, path));
         return false;
     }
     serial->clear(QSerialPort::AllDirections);
