@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,10 @@ public:
     // scratch, root's own, is opened to everybody's search so that nobody
     // reaches the home folder in it.
     explicit UsersHome(const QString& scratch)
-        : path_(scratch + QStringLiteral("/home")), oldHome_(qgetenv("HOME")) {
+        : path_(scratch + QStringLiteral("/home")), oldHome_(qgetenv("HOME")),
+          oldConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+                         ? std::optional(qgetenv("XDG_CONFIG_HOME"))
+                         : std::nullopt) {
         const QByteArray home = QFile::encodeName(path_);
         made_ = ::chmod(QFile::encodeName(scratch).constData(), 0755) == 0 &&
                 ::mkdir(home.constData(), 0755) == 0 &&
@@ -29,6 +33,10 @@ public:
     }
     ~UsersHome() {
         qputenv("HOME", oldHome_);
+        if (oldConfig_)
+            qputenv("XDG_CONFIG_HOME", *oldConfig_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
         QDir(path_).removeRecursively();
     }
     UsersHome(const UsersHome&) = delete;
@@ -41,6 +49,7 @@ public:
 private:
     QString path_;
     QByteArray oldHome_;
+    std::optional<QByteArray> oldConfig_;
     bool made_ = false;
 };
 
