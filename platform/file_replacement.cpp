@@ -2,14 +2,11 @@
 
 #include "platform/process_locale.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
-#include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,33 +15,6 @@
 namespace kalv {
 
 namespace {
-
-QByteArray nameOf(const QByteArray& path) {
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-// The folder with its own links resolved; as written when it does not exist.
-QByteArray realFolder(const QByteArray& folder) {
-    char* real = ::realpath(folder.constData(), nullptr);
-    if (!real)
-        return folder;
-    const QByteArray resolved(real);
-    std::free(real);
-    return resolved;
-}
-
-// The text of the symbolic link at path; nullopt when path is no link.
-std::optional<QByteArray> linkText(const QByteArray& path) {
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return std::nullopt;
-    QByteArray text(qsizetype(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
-    const ssize_t n = ::readlink(path.constData(), text.data(), size_t(text.size()));
-    if (n < 0)
-        return std::nullopt;
-    text.truncate(n);
-    return text;
-}
 
 // A name beside target that no file has yet: ".<name>-<random>.part".
 QByteArray temporaryNameBeside(const QByteArray& target) {
@@ -64,32 +34,6 @@ void syncFolder(const QByteArray& folder) {
 }
 
 } // namespace
-
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
-
-QByteArray absolutePathAsWritten(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    if (name.startsWith('/'))
-        return name;
-    return QFile::encodeName(QDir::currentPath()) + '/' + name;
-}
-
-QByteArray fileNamedBy(const QString& path) {
-    constexpr int kMostLinks = 40; // the system's own bound
-    QByteArray file = absolutePathAsWritten(path);
-    for (int depth = 0; depth <= kMostLinks; ++depth) {
-        const QByteArray folder = realFolder(folderOf(file));
-        file = (folder == "/" ? QByteArray() : folder) + '/' + nameOf(file);
-        const auto text = linkText(file);
-        if (!text)
-            break;
-        file = text->startsWith('/') ? *text : folder + '/' + *text;
-    }
-    return file;
-}
 
 QString systemReason(int error) {
     // strerror's text is in the locale's character set, which need not be UTF-8.

@@ -14,6 +14,8 @@
 //
 // Failures are the reason alone (the system's text, e.g. "No space left on
 // device"); the caller names the file.
+#include "platform/path_walk.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -28,19 +30,6 @@ namespace kalv {
 // so that a replacement reports it, instead of the signal SIGXFSZ ending the
 // program with its temporary file left behind. Called at a program's start.
 void failWritesPastTheFileSizeLimit();
-
-// The folder of a path: what stands before its last '/' ("/" for a name in
-// the root folder).
-QByteArray folderOf(const QByteArray& path);
-
-// The absolute form of path, its text otherwise as written: a ".." stays for
-// the system to resolve, after any link before it.
-QByteArray absolutePathAsWritten(const QString& path);
-
-// The file that path names, found as the system finds it: each folder's links
-// resolved (so that ".." climbs from where a linked folder really is), then
-// the links of the last name followed, also when the last one dangles.
-QByteArray fileNamedBy(const QString& path);
 
 // The system's text for an error number (errno), e.g. "No space left on device".
 QString systemReason(int error);

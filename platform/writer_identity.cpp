@@ -1,9 +1,8 @@
 #include "platform/writer_identity.h"
 
 #include "platform/file_replacement.h"
+#include "platform/path_walk.h"
 
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <grp.h>
@@ -23,41 +22,28 @@ struct Identity {
     std::vector<gid_t> groups;
 };
 
-// Whether path lies under folder, both taken by their text: a ".." that
-// misleads it only makes the writer HOME's owner in place of root.
-bool liesUnder(const QByteArray& path, const QByteArray& folder) {
-    const QString cleanFolder = QDir::cleanPath(QFile::decodeName(folder));
-    const QString cleanPath = QDir::cleanPath(QFile::decodeName(path));
-    return cleanFolder == QStringLiteral("/") ||
-           cleanPath.startsWith(cleanFolder + QLatin1Char('/'));
+// The entry nearest the file, among all that the system passes through to
+// it, whose owner is not root: whoever could have steered the path. nullopt
+// along a path of root's alone.
+std::optional<struct stat> steeringEntry(const QString& path) {
+    std::optional<struct stat> nearest;
+    (void)fileNamedBy(path, [&](const QByteArray&, const struct stat& info) {
+        if (info.st_uid != 0)
+            nearest = info;
+    });
+    return nearest;
 }
 
-// The folder whose owner the settings at path belong to; nullopt when none
-// can be looked at.
-std::optional<struct stat> owningFolder(const QString& path) {
-    const QByteArray file = absolutePathAsWritten(path);
-    struct stat info {};
-    const QByteArray home = qgetenv("HOME");
-    if (home.startsWith('/') && liesUnder(file, home))
-        return ::stat(home.constData(), &info) == 0 ? std::optional(info) : std::nullopt;
-    for (QByteArray folder = folderOf(file);; folder = folderOf(folder)) {
-        if (::stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-            return info;
-        if (folder == "/")
-            return std::nullopt;
-    }
-}
-
-// The owner of folder with the groups of the owner's account: its primary
+// The owner of entry with the groups of the owner's account: its primary
 // group, given to what is made as the user's own programs give it (a folder
 // whose set-group-ID bit is set gives its own, as the system does), and its
-// supplementary groups. An owner without an account gets the folder's group.
-Identity identityOfTheOwnerOf(const struct stat& folder) {
-    Identity identity{folder.st_uid, folder.st_gid, {folder.st_gid}};
+// supplementary groups. An owner without an account gets the entry's group.
+Identity identityOfTheOwnerOf(const struct stat& entry) {
+    Identity identity{entry.st_uid, entry.st_gid, {entry.st_gid}};
     passwd account{};
     passwd* found = nullptr;
     std::vector<char> buffer(16384);
-    if (::getpwuid_r(folder.st_uid, &account, buffer.data(), buffer.size(), &found) != 0 || !found)
+    if (::getpwuid_r(entry.st_uid, &account, buffer.data(), buffer.size(), &found) != 0 || !found)
         return identity;
     identity.gid = account.pw_gid;
     int count = 64;
@@ -97,10 +83,10 @@ bool fileSystemGroupIs(gid_t gid) {
 WriterIdentity::WriterIdentity(const QString& settingsPath) {
     if (::geteuid() != 0)
         return;
-    const auto folder = owningFolder(settingsPath);
-    if (!folder || folder->st_uid == 0)
+    const auto steering = steeringEntry(settingsPath);
+    if (!steering)
         return;
-    const Identity user = identityOfTheOwnerOf(*folder);
+    const Identity user = identityOfTheOwnerOf(*steering);
     rootsGroups_ = threadsGroups();
     if (!setThreadsGroups(user.groups)) {
         failure_ =

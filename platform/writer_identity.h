@@ -9,9 +9,10 @@
 // reason. The identity is the thread's alone (the file-system user and group
 // and the supplementary groups), and it is root's again when the object goes.
 //
-// The user is the owner of HOME when the settings lie under it (root run with
-// the user's HOME, as sudo -E does), else the owner of the nearest existing
-// folder on the settings' path. Where that is root, or the writer is not
+// The user is whoever could have steered the settings' path: of every entry
+// that the system passes through to the file (each folder and each link, as
+// it is, and the file where it exists), the owner, not root, of the one
+// nearest the file. Along a path of root's alone, or when the writer is not
 // root, nothing changes.
 #include <QString>
 #include <optional>
