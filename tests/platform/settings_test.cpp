@@ -534,6 +534,19 @@ TEST_F(SettingsTest, AWriteThatTheFileSystemCutsShortFailsAndLeavesTheFileAsItWa
     }
 }
 
+// Whether a write through the settings fails with every one of the texts.
+std::function<bool()> aWriteFailsWith(const QStringList& texts) {
+    return [texts] {
+        const auto failure = Settings().setDeviceAddress("10.9.9.9");
+        const bool said =
+            failure && std::all_of(texts.begin(), texts.end(),
+                                   [&](const QString& text) { return failure->contains(text); });
+        if (!said)
+            std::fprintf(stderr, "%s\n", failure ? qPrintable(*failure) : "stored");
+        return said;
+    };
+}
+
 struct stat statOf(const QString& path) {
     struct stat st {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
@@ -564,8 +577,10 @@ TEST_F(SettingsTest, ARootWriterKeepsTheFilesOwnerAndGroupAndLeavesNothingOfRoot
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 }
 
-// A third user's file in the user's folder cannot be kept that user's by a
-// root writer either, which writes with the user's identity: it stays.
+// A file whose owner and group its writer cannot give it stays as it was. A
+// root writer takes the rights of the file's owner, the entry nearest it: a
+// third user's file in the user's folder is refused as that user's own
+// programs would be refused.
 TEST_F(SettingsTest, AnOwnerAndGroupThatCannotBeKeptRefuseTheWrite) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to give the settings file an owner or group of another's";
@@ -575,9 +590,11 @@ TEST_F(SettingsTest, AnOwnerAndGroupThatCannotBeKeptRefuseTheWrite) {
         uid_t owner;
         gid_t group;
         bool withoutRootRights;
+        QString said;
     } cases[] = {
-        {"a group that its owner is not in", kNobody, 0, true},
-        {"a third user's file, written by root", kThirdUser, kThirdUser, false},
+        {"a group that its owner is not in", kNobody, 0, true, "owner and group"},
+        {"a third user's file, written by root", kThirdUser, kThirdUser, false,
+         systemReason(EACCES)},
     };
     const QByteArray before = "[download]\ndeviceAddress=10.0.0.1\n";
     for (const auto& c : cases) {
@@ -585,13 +602,8 @@ TEST_F(SettingsTest, AnOwnerAndGroupThatCannotBeKeptRefuseTheWrite) {
         makeEnterable(config.path());
         giveTo(folder(), kNobody, kNogroup);
         giveTo(Settings::filePath(), c.owner, c.group);
-        EXPECT_TRUE(test::holdsInChild(
-            [] {
-                const auto failure = Settings().setDeviceAddress("10.1.2.3");
-                return failure && failure->contains(Settings::filePath()) &&
-                       failure->contains("owner and group");
-            },
-            c.withoutRootRights))
+        EXPECT_TRUE(test::holdsInChild(aWriteFailsWith({Settings::filePath(), c.said}),
+                                       c.withoutRootRights))
             << c.what;
         EXPECT_TRUE(fileText() == before) << c.what;
         EXPECT_EQ(statOf(Settings::filePath()).st_uid, c.owner) << c.what;
@@ -758,19 +770,6 @@ void makeAMinuteOld(const QString& path) {
     const timespec aMinuteAgo{::time(nullptr) - 60, 0};
     const timespec times[2] = {aMinuteAgo, aMinuteAgo};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-}
-
-// Whether a write through the settings fails with every one of the texts.
-std::function<bool()> aWriteFailsWith(const QStringList& texts) {
-    return [texts] {
-        const auto failure = Settings().setDeviceAddress("10.9.9.9");
-        const bool said =
-            failure && std::all_of(texts.begin(), texts.end(),
-                                   [&](const QString& text) { return failure->contains(text); });
-        if (!said)
-            std::fprintf(stderr, "%s\n", failure ? qPrintable(*failure) : "stored");
-        return said;
-    };
 }
 
 bool aWriteSucceeds() {
