@@ -170,6 +170,29 @@ TEST_F(SetLoginTest, AFailedWriteSaysWhyNamesTheFileAndEndsNonZero) {
     }
 }
 
+// Root with a HOME of its own and the user's XDG_CONFIG_HOME kept (sudo -H -E),
+// the maker's folder the user's link to a folder of root's: the user's rights
+// decide, and nothing is stored in root's folder.
+TEST_F(SetLoginTest, RunAsRootThroughAUsersLinkItStoresNothingInAFolderOfRoots) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to write over another user's folders";
+    const test::UsersHome home(config.path());
+    ASSERT_TRUE(home.made());
+    const QString rootsFolder = config.filePath("roots");
+    ASSERT_TRUE(QDir().mkpath(rootsFolder) && QDir().mkpath(home.config()));
+    ASSERT_EQ(::chown(QFile::encodeName(home.config()).constData(), test::kNobody, test::kNogroup),
+              0);
+    ASSERT_TRUE(QFile::link(rootsFolder, folder()));
+    ASSERT_EQ(::lchown(QFile::encodeName(folder()).constData(), test::kNobody, test::kNogroup), 0);
+    qputenv("HOME", QFile::encodeName(config.path()));
+    const ToolRun run = runTool();
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
+    EXPECT_TRUE(run.errors.contains(Settings::filePath())) << qPrintable(run.errors);
+    EXPECT_TRUE(run.errors.contains(systemReason(EACCES))) << qPrintable(run.errors);
+    EXPECT_TRUE(run.errors.contains("nothing was stored")) << qPrintable(run.errors);
+    EXPECT_TRUE(QDir(rootsFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
 TEST_F(SetLoginTest, AWriteThatTheFileSystemCutsShortStoresNothing) {
     const QByteArray before =
         "; mine\n[login]\nid=old\npasswordHash=old\n;" + QByteArray(4800, 'n') + "\n";
