@@ -34,8 +34,7 @@ std::optional<QByteArray> linkText(const QByteArray& path, off_t size) {
 // the root folder), the names still ahead, and the links followed so far.
 class Walk {
 public:
-    Walk(const QByteArray& path, const EntryVisit& visit)
-        : ahead_(namesOf(path)), visit_(visit) {
+    Walk(const QByteArray& path, const EntryVisit& visit) : ahead_(namesOf(path)), visit_(visit) {
         visitRoot();
     }
 

@@ -59,8 +59,7 @@ struct stat lstatOf(const QString& path) {
 }
 
 void giveTo(const QString& path, uid_t owner) {
-    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), owner, owner), 0)
-        << path.toStdString();
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), owner, owner), 0) << path.toStdString();
 }
 
 // A link at path to target, of owner's.
@@ -266,15 +265,13 @@ TEST_F(RootWriterTest, WhatARootWriterMakesIsTheOwnersOfTheEntryNearestTheFile) 
              plantLink(QFileInfo(s.usersConfig()).path(), s.filePath("linked"), 0);
              pointInto("XDG_CONFIG_HOME", s.filePath("linked/.config"));
          },
-         kNobody,
-         test::kNogroup},
+         kNobody, test::kNogroup},
         {"a path of root's alone",
          [](const Scratch& s) {
              pointInto("HOME", s.rootsHome());
              pointInto("XDG_CONFIG_HOME", s.filePath("cfg"));
          },
-         0,
-         0},
+         0, 0},
     };
     for (const auto& c : cases) {
         const Scratch scratch(config.path());
