@@ -10,10 +10,10 @@
 // and the supplementary groups), and it is root's again when the object goes.
 //
 // The user is whoever could have steered the settings' path: of every entry
-// that the system passes through to the file (each folder and each link, as
-// it is, and the file where it exists), the owner, not root, of the one
-// nearest the file. Along a path of root's alone, or when the writer is not
-// root, nothing changes.
+// that the system passes through to the file, each as it is (each folder,
+// each link and then what it leads through, the file where it exists), the
+// owner, not root, of the one nearest the file. Along a path of root's alone,
+// or when the writer is not root, nothing changes.
 #include <QString>
 #include <optional>
 #include <sys/types.h>
