@@ -58,6 +58,8 @@ struct stat lstatOf(const QString& path) {
     return st;
 }
 
+// Gives path, a link itself and not what it names, to owner and to the group
+// of the same number (nobody's is nogroup).
 void giveTo(const QString& path, uid_t owner) {
     ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), owner, owner), 0) << path.toStdString();
 }
@@ -105,9 +107,11 @@ bool holdsForRoot(const std::function<bool()>& write) {
 
 bool aLogInIsRefusedWith(int error) {
     const auto failure = Settings().setLogin("kalvm", "hash");
-    std::fprintf(stderr, "%s\n", failure ? qPrintable(*failure) : "stored");
-    return failure && failure->contains(Settings::filePath()) &&
-           failure->contains(systemReason(error));
+    const bool refused = failure && failure->contains(Settings::filePath()) &&
+                         failure->contains(systemReason(error));
+    if (!refused)
+        std::fprintf(stderr, "%s\n", failure ? qPrintable(*failure) : "stored");
+    return refused;
 }
 
 bool aLogInIsStored() {
