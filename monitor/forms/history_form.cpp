@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <array>
+#include <utility>
 
 namespace kalv::monitor {
 
@@ -108,7 +109,11 @@ TfrmHistory::TfrmHistory(MonitorSession& session, QWidget* parent,
     FormActivate();
 }
 
-TfrmHistory::~TfrmHistory() = default;
+// A form freed while it still holds the acronym list (its loop ended without
+// a close) gives the list back first: the list outlives every history form.
+TfrmHistory::~TfrmHistory() {
+    giveBackAcronymList();
+}
 
 void TfrmHistory::FormCreate() {
     setButtons(historyFormCreateButtons());
@@ -263,6 +268,7 @@ void TfrmHistory::BitBtn2Click() {
         return;
     if (list->parentWidget() != this) {
         listOwner_ = list->parentWidget();
+        lentList_ = list;
         list->setParent(this, list->windowFlags());
     }
     list->show();
@@ -270,7 +276,7 @@ void TfrmHistory::BitBtn2Click() {
 }
 
 void TfrmHistory::giveBackAcronymList() {
-    QWidget* list = acronymList_ ? acronymList_() : nullptr;
+    QWidget* list = std::exchange(lentList_, nullptr);
     if (!list || list->parentWidget() != this)
         return;
     const bool visible = list->isVisible();

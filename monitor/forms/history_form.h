@@ -8,6 +8,7 @@
 #include "monitor/link/history_handlers.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QTime>
 #include <functional>
 #include <memory>
@@ -74,7 +75,8 @@ private:
     QTime ExportTime_;
     std::function<QString()> chooseFile_;
     ProgramStarter startProgram_ = startDetachedProgram;
-    QWidget* listOwner_ = nullptr; // the acronym list's parent before Acronyms lent it here
+    QPointer<QWidget> lentList_;   // the acronym list while Acronyms has lent it here
+    QWidget* listOwner_ = nullptr; // its parent before that
     bool closing_ = false;
 };
 
