@@ -19,7 +19,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <array>
-#include <utility>
 
 namespace kalv::monitor {
 
@@ -109,11 +108,7 @@ TfrmHistory::TfrmHistory(MonitorSession& session, QWidget* parent,
     FormActivate();
 }
 
-// A form freed while it still holds the acronym list (its loop ended without
-// a close) gives the list back first: the list outlives every history form.
-TfrmHistory::~TfrmHistory() {
-    giveBackAcronymList();
-}
+TfrmHistory::~TfrmHistory() = default;
 
 void TfrmHistory::FormCreate() {
     setButtons(historyFormCreateButtons());
@@ -268,7 +263,6 @@ void TfrmHistory::BitBtn2Click() {
         return;
     if (list->parentWidget() != this) {
         listOwner_ = list->parentWidget();
-        lentList_ = list;
         list->setParent(this, list->windowFlags());
     }
     list->show();
@@ -276,7 +270,7 @@ void TfrmHistory::BitBtn2Click() {
 }
 
 void TfrmHistory::giveBackAcronymList() {
-    QWidget* list = std::exchange(lentList_, nullptr);
+    QWidget* list = acronymList_ ? acronymList_() : nullptr;
     if (!list || list->parentWidget() != this)
         return;
     const bool visible = list->isVisible();

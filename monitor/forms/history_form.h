@@ -8,7 +8,6 @@
 #include "monitor/link/history_handlers.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QTime>
 #include <functional>
 #include <memory>
@@ -75,8 +74,7 @@ private:
     QTime ExportTime_;
     std::function<QString()> chooseFile_;
     ProgramStarter startProgram_ = startDetachedProgram;
-    QPointer<QWidget> lentList_;   // the acronym list while Acronyms has lent it here
-    QWidget* listOwner_ = nullptr; // its parent before that
+    QWidget* listOwner_ = nullptr; // the acronym list's parent before Acronyms lent it here
     bool closing_ = false;
 };
 

@@ -13,11 +13,10 @@ int execModal(QDialog& form) {
 // The form is on no call stack once its loop has returned, so it is deleted
 // at once rather than later: a press made from inside another form's loop
 // frees its form before that loop goes on.
-int execModalOnce(QDialog* form) {
+void execModalOnce(QDialog* form) {
     const QPointer<QDialog> alive(form);
-    const int result = execModal(*form);
+    execModal(*form);
     delete alive.data();
-    return result;
 }
 
 } // namespace kalv::monitor

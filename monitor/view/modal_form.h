@@ -13,6 +13,6 @@ int execModal(QDialog& form);
 // it once the loop has ended, however it ended (the form's buttons, its close
 // box, Escape, or the program ending its event loops). A form that went with
 // its owner meanwhile is not freed twice.
-int execModalOnce(QDialog* form);
+void execModalOnce(QDialog* form);
 
 } // namespace kalv::monitor

@@ -124,8 +124,8 @@ protected:
 TEST_F(OpenedDialogs, EachIsFreedOnceClosedHoweverItCloses) {
     for (const OpenedDialog& d : kDialogs) {
         const char* name = d.opener ? d.opener : "log-in gate";
-        for (Closing closing : {Closing::Button, Closing::CloseBox, Closing::Escape,
-                                Closing::ProgramEnd}) {
+        for (Closing closing :
+             {Closing::Button, Closing::CloseBox, Closing::Escape, Closing::ProgramEnd}) {
             if (closing == Closing::Escape && !d.escapeCloses)
                 continue;
             for (int opening = 1; opening <= 3; ++opening) {
@@ -164,8 +164,8 @@ TEST_F(OpenedDialogs, TheLogInRoadFreesTheLogInAndTheCalibrationForm) {
     Settings().setLogin({}, {});
 }
 
-// The acronym list, made at start-up, is lent to the open history form; a
-// history form that the program's end freed gives it back first.
+// The acronym list, made at start-up, is lent to the open history form; the
+// history form that the program's end closed gives it back before it goes.
 TEST_F(OpenedDialogs, TheAcronymListOutlivesTheHistoryFormThatHeldIt) {
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] {
