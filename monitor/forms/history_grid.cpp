@@ -81,18 +81,4 @@ void HistoryGrid::clearRows(int first, int last) {
         emit headerDataChanged(Qt::Horizontal, 0, kHistoryColumns - 1);
 }
 
-void HistoryGrid::setRows(int rows) {
-    rows = std::max(rows, 1);
-    const int now = int(cells_.size());
-    if (rows > now) {
-        beginInsertRows({}, now, rows - 1);
-        cells_.resize(rows, std::vector<QString>(kHistoryColumns));
-        endInsertRows();
-    } else if (rows < now) {
-        beginRemoveRows({}, rows, now - 1);
-        cells_.resize(rows);
-        endRemoveRows();
-    }
-}
-
 } // namespace kalv::monitor

@@ -30,8 +30,6 @@ public:
     void writeHeaders();
     // Empties every cell of rows first to last (clamped to the grid).
     void clearRows(int first, int last);
-    // Rows are added empty or cut from the end; at least one row stays.
-    void setRows(int rows);
 
 private:
     std::vector<std::vector<QString>> cells_;

@@ -52,8 +52,4 @@ HistoryEffects historyFormClose(MonitorState& s) {
     return e;
 }
 
-int historyRowsAfterClose(const MonitorState& s) {
-    return s.HistoryMax + 1;
-}
-
 } // namespace kalv::monitor

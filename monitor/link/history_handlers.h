@@ -19,8 +19,4 @@ HistoryEffects bbtCloseClick(MonitorState& s);
 // scheduler runs on idle.
 HistoryEffects historyFormClose(MonitorState& s);
 
-// After the history form has closed (the Alarm History button): its grid
-// keeps HistoryMax + 1 rows, all of them but the headers emptied.
-int historyRowsAfterClose(const MonitorState& s);
-
 } // namespace kalv::monitor

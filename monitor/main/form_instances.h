@@ -1,8 +1,9 @@
 #pragma once
-// One instance variable per form class, named after its form. A button that
-// opens a dialog stores its new instance here; earlier instances live on,
-// hidden, until the program ends (they are children of the main form). The
-// pointers are guarded: one whose form is gone reads as null.
+// One instance variable per form class, named after its form. The forms made
+// at start-up live until the program ends (they are children of the main
+// form). A button that opens a dialog makes a new instance for that one
+// showing and stores it here; it is freed once it has closed, and the
+// variable then reads null, as every pointer here does whose form is gone.
 #include <QPointer>
 
 namespace kalv::monitor {

@@ -37,6 +37,17 @@
 
 namespace kalv::monitor {
 
+namespace {
+
+// A form that a press made for one showing: its variable names it while it is
+// open and reads null once it has been freed after closing.
+template <typename Form> void showOnce(QPointer<Form>& variable, Form* form) {
+    variable = form;
+    execModalOnce(form);
+}
+
+} // namespace
+
 TMain_Form::TMain_Form(MonitorSession& session, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TMain_Form>()), session_(session),
       Timer2(new QTimer(this)), Timer3(new QTimer(this)) {
@@ -188,25 +199,22 @@ void TMain_Form::btnDisconnectClick() {
 void TMain_Form::PortClick() {
     session_.pause();
     session_.closePort();
-    forms_.frmComPort = new TfrmComPort(session_, this);
-    execModal(*forms_.frmComPort);
+    showOnce(forms_.frmComPort, new TfrmComPort(session_, this));
 }
 
 void TMain_Form::ClockClick() {
     session_.pause();
-    forms_.frmSetTime = new TfrmSetTime(session_, this);
-    forms_.frmSetTime->setMonthEditable(true);
-    execModal(*forms_.frmSetTime);
+    auto* form = new TfrmSetTime(session_, this);
+    form->setMonthEditable(true);
+    showOnce(forms_.frmSetTime, form);
 }
 
 void TMain_Form::btnAlarmClick() {
-    forms_.frmAlarm = new TfrmAlarm(session_, this);
-    execModal(*forms_.frmAlarm);
+    showOnce(forms_.frmAlarm, new TfrmAlarm(session_, this));
 }
 
 void TMain_Form::SettingClick() {
-    forms_.frmSetting = new TfrmSetting(session_, this);
-    execModal(*forms_.frmSetting);
+    showOnce(forms_.frmSetting, new TfrmSetting(session_, this));
 }
 
 TfrmHistory* TMain_Form::newHistoryForm() {
@@ -215,23 +223,16 @@ TfrmHistory* TMain_Form::newHistoryForm() {
 
 void TMain_Form::Alarm_HistoryClick() {
     Alarm_HistoryStart(session_.state());
-    TfrmHistory* form = newHistoryForm();
-    forms_.frmHistory = form;
-    execModal(*form);
-    HistoryGrid& grid = form->grid();
-    grid.setRows(historyRowsAfterClose(session_.state()));
-    grid.clearRows(1, grid.rowCount() - 1);
+    showOnce(forms_.frmHistory, newHistoryForm());
 }
 
 void TMain_Form::InitialClick() {
     session_.pause();
-    forms_.frmInitial = new TfrmInitial(session_, this);
-    execModal(*forms_.frmInitial);
+    showOnce(forms_.frmInitial, new TfrmInitial(session_, this));
 }
 
 void TMain_Form::IP_SettingClick() {
-    forms_.Form1 = new TForm1(session_, this);
-    execModal(*forms_.Form1);
+    showOnce(forms_.Form1, new TForm1(session_, this));
 }
 
 void TMain_Form::SpeedButton5Click() {
@@ -240,8 +241,7 @@ void TMain_Form::SpeedButton5Click() {
 }
 
 void TMain_Form::openCalibrationForm() {
-    forms_.frmADSetting = new TfrmADSetting(session_, this);
-    execModal(*forms_.frmADSetting);
+    showOnce(forms_.frmADSetting, new TfrmADSetting(session_, this));
 }
 
 TfrmRecControl* TMain_Form::newLogInForm() {
@@ -249,8 +249,7 @@ TfrmRecControl* TMain_Form::newLogInForm() {
 }
 
 void TMain_Form::Expand_BatteryClick() {
-    forms_.frmSetDisch = new TfrmSetDisch(session_, this);
-    execModal(*forms_.frmSetDisch);
+    showOnce(forms_.frmSetDisch, new TfrmSetDisch(session_, this));
 }
 
 void TMain_Form::SpeedButton3Click() {
@@ -277,8 +276,7 @@ void TMain_Form::Unit_able_disableClick() {
         openCalibrationForm();
         return;
     }
-    forms_.frmRecControl = newLogInForm();
-    execModal(*forms_.frmRecControl);
+    showOnce(forms_.frmRecControl, newLogInForm());
 }
 
 void TMain_Form::Timer2Timer() {

@@ -9,4 +9,10 @@ namespace kalv::monitor {
 // Runs the form's modal loop and returns its result.
 int execModal(QDialog& form);
 
+// Runs the modal loop of a form that was made for this one showing and frees
+// it once the loop has ended, however it ended (the form's buttons, its close
+// box, Escape, or the program ending its event loops). A form that went with
+// its owner meanwhile is not freed twice.
+void execModalOnce(QDialog* form);
+
 } // namespace kalv::monitor

@@ -105,9 +105,7 @@ TEST_F(HistoryFormTest, DownloadsToTheLastRecord) {
     });
     EXPECT_EQ(session().state().RequestKind, monitor::KindIdle);
     EXPECT_TRUE(session().timer1Active());
-    // After the form has closed its rows are emptied.
-    EXPECT_TRUE(form->forms().frmHistory->grid().cell(1, 0).isEmpty());
-    EXPECT_EQ(form->forms().frmHistory->grid().rowCount(), 201);
+    EXPECT_FALSE(form->forms().frmHistory); // freed once closed
 }
 
 TEST_F(HistoryFormTest, NoAnswerGivesThreeRequestsThenGivesUp) {
@@ -148,13 +146,16 @@ TEST_F(HistoryFormTest, NewRequestAfterGiveUpDownloadsAgainAndLateRepliesChangeN
         EXPECT_EQ(h.grid().cell(2, 0), "kept");
         EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "2 History data\rare Saved!!"), 1);
     });
-    // After Close the timer runs on idle; a late record neither fills a row nor stops it.
+    // After Close the timer runs on idle; a late record finds the form gone and
+    // neither stops the timer nor shows a box.
+    EXPECT_FALSE(form->forms().frmHistory);
     const long before = historyRequests("001");
+    const auto boxesBefore = boxes.size();
     sim.sendFrame('H', sim::historyRecord(1, true));
     sim.sendFrame('O', "1");
     ASSERT_TRUE(waitFor([&] { return log().count("Setting Sucess!") >= 2; }));
     EXPECT_TRUE(session().timer1Active());
-    EXPECT_TRUE(form->forms().frmHistory->grid().cell(1, 0).isEmpty());
+    EXPECT_EQ(boxes.size(), boxesBefore);
     EXPECT_EQ(historyRequests("001"), before);
 }
 

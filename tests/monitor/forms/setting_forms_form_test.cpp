@@ -74,10 +74,10 @@ TEST_F(SettingForms, ChargeLimitRadioCanShowNoItemAndCountsAsOn) {
         EXPECT_EQ(child<RadioGroupWidget>(d, "rgCH_Limit")->itemIndex(), -1);
         EXPECT_EQ(child<QComboBox>(d, "cbCHLimit")->currentText(), "8");
         child(d, "BitBtn3")->click();
+        auto& logic = qobject_cast<TfrmSetting*>(&d)->logic();
+        EXPECT_EQ(logic.rgCH_Limit.itemIndex, 1);
+        EXPECT_EQ(logic.cbCHLimit.text, "32");
     });
-    auto& logic = form->forms().frmSetting->logic();
-    EXPECT_EQ(logic.rgCH_Limit.itemIndex, 1);
-    EXPECT_EQ(logic.cbCHLimit.text, "32");
 }
 
 TEST_F(SettingForms, TypedTextHasNoChosenItemAndATickedBoxRefusesIt) {

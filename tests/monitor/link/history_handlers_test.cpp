@@ -61,7 +61,6 @@ TEST_F(HistoryForm, CloseReturnsToIdleWithTheTimerOn) {
     const HistoryEffects handler = historyFormClose(s);
     EXPECT_FALSE(handler.clearRowsTo);
     EXPECT_TRUE(handler.clearFileName);
-    EXPECT_EQ(historyRowsAfterClose(s), 201);
 }
 
 TEST_F(HistoryForm, CloseHandlerOfABusyDownloadEmptiesTheRows) {

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -109,12 +110,19 @@ TEST_F(MainFormTest, ButtonsThatPauseAndButtonsThatDoNot) {
     }
 }
 
+// The form that an opening makes presets itself from the cache as it is then.
 TEST_F(MainFormTest, EveryOpeningCreatesANewInstance) {
-    pressWithModal("Setting", [] {});
-    TfrmSetting* first = form->forms().frmSetting;
-    pressWithModal("Setting", [] {});
-    EXPECT_NE(form->forms().frmSetting, first);
-    EXPECT_EQ(form->findChildren<QDialog*>("TfrmSetting").size(), 3); // start-up plus two openings
+    std::vector<QString> shown;
+    for (int floatVolt : {535, 540}) {
+        session().state().FloatVolt = floatVolt;
+        pressWithModal("Setting", [&] {
+            auto* open = qobject_cast<TfrmSetting*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(open);
+            EXPECT_NE(open, form->findChildren<TfrmSetting*>().front()); // not the start-up one
+            shown.push_back(open->findChild<QComboBox*>("cbFLV")->currentText());
+        });
+    }
+    EXPECT_EQ(shown, (std::vector<QString>{"53.5  ", "54.0  "}));
 }
 
 TEST_F(MainFormTest, ConnectSendsAQueuedCommandOnceAndLogsTheAcknowledgement) {
