@@ -295,10 +295,11 @@ TEST(LinkSession, ALockFileThatAnEndedProgramLeftIsNamedBelowThePagesText) {
             rig.link.comPort = 9;
             rig.start(0);
             rig.join();
-            const std::vector<std::string> expected{c.box.toStdString()};
+            const bool shown = rig.reporter.messages == std::vector{c.box.toStdString()};
             for (const std::string& box : rig.reporter.messages)
-                std::fprintf(stderr, "%s\n", box.c_str());
-            return rig.end == SessionEnd::NotOpened && rig.reporter.messages == expected;
+                if (!shown)
+                    std::fprintf(stderr, "shown: %s\n", box.c_str());
+            return rig.end == SessionEnd::NotOpened && shown;
         })) << c.what;
         holder.Close();
         QFile::remove(lockName);
