@@ -1,11 +1,13 @@
 #include "platform/com_port.h"
 
 #include "platform/com_names.h"
+#include "platform/port_error_reason.h"
 #include "platform/stale_lock.h"
 
 #include <QFile>
 #include <QSerialPort>
 #include <QStringList>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,7 +37,8 @@ QString portLockFileName(const QString& devicePath) {
     return {};
 }
 
-ComPort::ComPort(QObject* parent) : QObject(parent), port_(new QSerialPort(this)) {
+ComPort::ComPort(QObject* parent)
+    : QObject(parent), port_(new QSerialPort(this)), errors_(new PortErrorReason(*port_)) {
     connect(port_, &QSerialPort::readyRead, this, &ComPort::onReadyRead);
     connect(port_, &QSerialPort::bytesWritten, this, &ComPort::txChar);
     connect(port_, &QSerialPort::errorOccurred, this, &ComPort::onError);
@@ -66,8 +69,7 @@ bool ComPort::open() {
     port_->setStopBits(QSerialPort::OneStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite)) {
-        lastError_ = QStringLiteral("%1 (%2) cannot be opened: %3")
-                         .arg(deviceName_, path, whyPortNotOpened(*port_, path));
+        lastError_ = portRefusal(deviceName_, path, *errors_).message;
         port_->clearError();
         return false;
     }
@@ -76,16 +78,36 @@ bool ComPort::open() {
     return true;
 }
 
-QString whyPortNotOpened(const QSerialPort& port, const QString& path) {
-    if (port.error() != QSerialPort::PermissionError)
-        return port.errorString();
+namespace {
+
+// The lock file of the device at path when no running program holds it.
+std::optional<QString> lockLeftBehind(const QString& path) {
     const QString lockName = portLockFileName(path);
     struct stat lock {};
     if (lockName.isEmpty() || ::lstat(QFile::encodeName(lockName).constData(), &lock) != 0 ||
         lockFileIsHeld(lockName))
-        return QStringLiteral("the port is in use or access is denied.");
-    return lockLeftByAnEndedProgram(lockName, whyLockFileCannotBeTakenOver(lockName)) +
-           QLatin1Char('.');
+        return std::nullopt;
+    return lockName;
+}
+
+PortRefusal refusal(const QString& comName, const QString& path, const QString& why,
+                    bool lockLeftBehind) {
+    return {QStringLiteral("%1 (%2) cannot be opened: %3").arg(comName, path, why), lockLeftBehind};
+}
+
+} // namespace
+
+PortRefusal portRefusal(const QString& comName, const QString& path,
+                        const PortErrorReason& errors) {
+    if (errors.error() != QSerialPort::PermissionError)
+        return refusal(comName, path, errors.text(), false);
+    const auto lockName = lockLeftBehind(path);
+    if (!lockName)
+        return refusal(comName, path, QStringLiteral("the port is in use or access is denied."),
+                       false);
+    const QString why =
+        lockLeftByAnEndedProgram(*lockName, whyLockFileCannotBeTakenOver(*lockName));
+    return refusal(comName, path, why + QLatin1Char('.'), true);
 }
 
 void ComPort::close() {
@@ -152,7 +174,7 @@ void ComPort::onError() {
         return;
     const QString message =
         QStringLiteral("%1 (%2): %3")
-            .arg(deviceName_, openedPath_, linkLostCause(error, port_->errorString()));
+            .arg(deviceName_, openedPath_, linkLostCause(error, errors_->text()));
     port_->close();
     port_->clearError();
     emit linkLost(message);

@@ -9,15 +9,21 @@ class QSerialPort;
 
 namespace kalv {
 
+class PortErrorReason;
+
 // The lock file that the serial port library makes for the device while a
 // program holds it open: "LCK..<name>" (the path after /dev/, each '/' as
 // '_') in the first system lock folder that may be used.
 QString portLockFileName(const QString& devicePath);
 
-// Why port could not open the device at path: the library's own reason, or,
-// where the port was refused for want of rights or for its lock, the lock file
-// to remove when no running program holds it (a program that ended left it).
-QString whyPortNotOpened(const QSerialPort& port, const QString& path);
+// Why a port did not open the device at path: the system's reason, or, where
+// the port was refused for want of rights or for its lock, the lock file to
+// remove when no running program holds it (a program that ended left it).
+struct PortRefusal {
+    QString message;             // "COM1 (/dev/ttyUSB0) cannot be opened: <why>"
+    bool lockLeftBehind = false; // the message names the lock file to remove
+};
+PortRefusal portRefusal(const QString& comName, const QString& path, const PortErrorReason& errors);
 
 class ComPort : public QObject {
     Q_OBJECT
@@ -58,6 +64,7 @@ private:
     void onReadyRead();
 
     QSerialPort* port_;
+    PortErrorReason* errors_; // owned by port_
     QString deviceName_ = QStringLiteral("COM1");
     int baudRate_ = 57600;
     QString lastError_;

@@ -2,6 +2,10 @@
 
 #include <clocale>
 
+#ifndef Q_OS_UNIX
+#include <QStringDecoder>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <iconv.h>
@@ -51,7 +55,11 @@ std::optional<QByteArray> converted(const QByteArray& bytes, const QByteArray& t
 } // namespace
 
 std::optional<QString> fromLocaleCharset(const QByteArray& bytes) {
-    const auto utf8 = converted(bytes, "UTF-8", nl_langinfo(CODESET));
+    return fromCharset(bytes, nl_langinfo(CODESET));
+}
+
+std::optional<QString> fromCharset(const QByteArray& bytes, const QByteArray& charset) {
+    const auto utf8 = converted(bytes, "UTF-8", charset.constData());
     if (!utf8)
         return std::nullopt;
     const QString text = QString::fromUtf8(*utf8);
@@ -75,6 +83,14 @@ QString localeCharsetName() {
 
 std::optional<QString> fromLocaleCharset(const QByteArray& bytes) {
     return QString::fromLocal8Bit(bytes);
+}
+
+std::optional<QString> fromCharset(const QByteArray& bytes, const QByteArray& charset) {
+    QStringDecoder decoder(charset.constData());
+    const QString text = decoder.isValid() ? QString(decoder(bytes)) : QString();
+    if (!decoder.isValid() || decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 QByteArray toLocaleCharset(const QString& text) {

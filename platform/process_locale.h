@@ -24,6 +24,10 @@ void keepCNumbers();
 // C library) as text; nullopt when they are not valid in it.
 std::optional<QString> fromLocaleCharset(const QByteArray& bytes);
 
+// Bytes in the named character set as text; nullopt when they are not valid
+// in it, or the set is not known.
+std::optional<QString> fromCharset(const QByteArray& bytes, const QByteArray& charset);
+
 // Text in the character set of the locale, for a terminal; a character that
 // the set lacks becomes a near one or '?'.
 QByteArray toLocaleCharset(const QString& text);

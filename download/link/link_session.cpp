@@ -39,7 +39,8 @@ private:
     bool receive(SessionLink& link, std::span<const std::uint8_t> bytes);
     bool loop(SessionLink& link);
     bool reopen(std::uint32_t baud);
-    SessionEnd notOpened(LinkFailure failure);
+    SessionEnd notOpened(LinkFailure failure, const QString& below = {});
+    SessionEnd serialNotOpened(const SerialSessionLink& link);
 
     const DeviceLink link_;
     SessionProtocol& protocol_;
@@ -152,10 +153,22 @@ bool Session::loop(SessionLink& link) {
     return true;
 }
 
-SessionEnd Session::notOpened(LinkFailure failure) {
-    reporter_.message({true, protocol_.NotOpenedText(failure), true});
+// The protocol's box; what the link has to add goes on a line below it.
+SessionEnd Session::notOpened(LinkFailure failure, const QString& below) {
+    QString text = protocol_.NotOpenedText(failure);
+    if (!below.isEmpty())
+        text += QLatin1Char('\n') + below;
+    reporter_.message({true, text, true});
     apply(protocol_.NotOpened(failure));
     return SessionEnd::NotOpened;
+}
+
+// Of the port's reasons only a lock file that a program that ended left goes
+// below the page's text: the user has to remove that file, which only the
+// port can name. Every other failure shows the page's text alone.
+SessionEnd Session::serialNotOpened(const SerialSessionLink& link) {
+    return notOpened(LinkFailure::SerialPort,
+                     link.serial.LockLeftBehind() ? link.serial.LastError() : QString());
 }
 
 // A link that carries data once it is open: false when the serial port did
@@ -174,8 +187,8 @@ SessionEnd Session::runSerial() {
     SerialSessionLink link;
     serial_ = &link;
     if (!link.open(link_.comPort, link_.baud))
-        return notOpened(LinkFailure::SerialPort);
-    return runOpen(link) ? SessionEnd::Ended : notOpened(LinkFailure::SerialPort);
+        return serialNotOpened(link);
+    return runOpen(link) ? SessionEnd::Ended : serialNotOpened(link);
 }
 
 SessionEnd Session::runLan() {

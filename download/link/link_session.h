@@ -14,7 +14,8 @@
 // page goes) ends the session once the ring is empty and cuts waits short.
 // A lost link ends the session at once with the protocol's one message; a
 // link that does not open shows the protocol's text for it (NotOpenedText),
-// then what the protocol has to follow it (NotOpened).
+// with the lock file to remove on a line below where a program that ended left
+// the serial port's, then what the protocol has to follow it (NotOpened).
 #include "download/link/device_link.h"
 #include "download/link/session_protocol.h"
 #include "download/link/tx_ring.h"

@@ -2,6 +2,7 @@
 
 #include "platform/com_names.h"
 #include "platform/com_port.h"
+#include "platform/port_error_reason.h"
 
 #include <QSerialPort>
 #include <algorithm>
@@ -72,6 +73,7 @@ bool CSerialManager::Open(int port, std::uint32_t baud, std::uint8_t parity, std
                           std::uint8_t stopBits) {
     Close();
     linkLost_ = false;
+    lockLeftBehind_ = false;
     const QString comName = QStringLiteral("COM%1").arg(port);
     const QString path = devicePathForCom(comName);
     QSerialPort::Parity qParity{};
@@ -86,6 +88,7 @@ bool CSerialManager::Open(int port, std::uint32_t baud, std::uint8_t parity, std
     // translation). The time-outs (g_timeouts): a write fails when it stalls
     // for kWriteTimeoutMs; a read takes only what has arrived.
     auto serial = std::make_unique<QSerialPort>();
+    auto* errors = new PortErrorReason(*serial);
     serial->setPortName(path);
     serial->setBaudRate(qint32(baud));
     serial->setParity(qParity);
@@ -93,13 +96,15 @@ bool CSerialManager::Open(int port, std::uint32_t baud, std::uint8_t parity, std
     serial->setStopBits(qStop);
     serial->setFlowControl(QSerialPort::NoFlowControl);
     if (!serial->open(QIODevice::ReadWrite)) {
-        lastError_ = QStringLiteral("%1 (%2) cannot be opened: %3")
-                         .arg(comName, path, whyPortNotOpened(*serial, path));
+        const PortRefusal refusal = portRefusal(comName, path, *errors);
+        lastError_ = refusal.message;
+        lockLeftBehind_ = refusal.lockLeftBehind;
         return false;
     }
     serial->clear(QSerialPort::AllDirections);
     requestLowLatency(*serial);
     m_hComm = std::move(serial);
+    errors_ = errors;
     m_nPort = port;
     m_bIoError = false;
     lastError_.clear();
@@ -115,6 +120,7 @@ void CSerialManager::Close() {
     if (!m_hComm)
         return;
     m_hComm->close();
+    errors_ = nullptr;
     m_hComm.reset();
 }
 
@@ -129,7 +135,7 @@ void CSerialManager::loseLink(const QString& what) {
     linkLost_ = true;
     lastError_ = QStringLiteral("COM%1 (%2): %3: %4")
                      .arg(m_nPort)
-                     .arg(m_hComm->portName(), what, m_hComm->errorString());
+                     .arg(m_hComm->portName(), what, errors_->text());
     // Bytes the port took in before the failure (a write waits with reading)
     // are handed out by Read before the loss counts.
     QByteArray arrived = m_hComm->readAll();

@@ -15,6 +15,10 @@
 
 class QSerialPort;
 
+namespace kalv {
+class PortErrorReason;
+}
+
 namespace kalv::download {
 
 class CSerialManager {
@@ -52,6 +56,9 @@ public:
     // closed and what had arrived before has been read.
     bool LinkLost() const { return linkLost_ && leftover_.isEmpty(); }
     QString LastError() const { return lastError_; }
+    // The last Open was refused for the port's lock file, which a program that
+    // ended left; LastError() names it and says to remove it.
+    bool LockLeftBehind() const { return lockLeftBehind_; }
 
 private:
     void loseLink(const QString& what);
@@ -60,9 +67,11 @@ private:
     // The open port; null while closed. Reads and writes go through it alone,
     // with no records of their own (m_ovRead, m_ovWrite).
     std::unique_ptr<QSerialPort> m_hComm;
+    kalv::PortErrorReason* errors_ = nullptr; // owned by m_hComm
     int m_nPort = 1;
     bool m_bIoError = false;
     bool linkLost_ = false;
+    bool lockLeftBehind_ = false;
     QByteArray leftover_; // received before the link was lost, not read yet
     QString lastError_;
 };

@@ -2,11 +2,12 @@
 // calibration form in the settings, the password only as a salted hash.
 // Asks on the terminal (the password without echo, twice); from a pipe it
 // reads the ID and the password as two lines. What is typed is read in the
-// character set of the locale, as the terminal sends it; a line that is not
-// valid in it is refused. The settings file is left
+// terminal's character set (terminal_text.h); a line that is not valid in it
+// is refused. The settings file is left
 // readable by its owner only; when it cannot be written, the tool says why
 // and ends with status 1.
 #include "monitor/forms/log_in_credentials.h"
+#include "monitor/set_login/terminal_text.h"
 #include "platform/file_replacement.h"
 #include "platform/process_locale.h"
 #include "platform/settings.h"
@@ -101,14 +102,14 @@ std::string readLine(const char* prompt, [[maybe_unused]] bool hidden) {
     return readLineFromInput();
 }
 
-// A line typed in the terminal's character set as text; nullopt, after saying
-// so, when it is not valid in that set (a replacement character is never stored).
+// A typed line as text; nullopt, after saying why, when it is not valid in the
+// terminal's character set (a replacement character is never stored).
 std::optional<QString> typedText(const std::string& line, const char* what) {
-    if (auto text = kalv::fromLocaleCharset(QByteArray::fromStdString(line)))
+    if (auto text = kalv::monitor::terminalText(QByteArray::fromStdString(line)))
         return text;
-    std::cerr << "kalv-set-login: the " << what << " is not valid text in the terminal's "
-              << "character set (" << kalv::localeCharsetName().toStdString()
-              << "); nothing was stored.\n";
+    const QString why = kalv::monitor::whyNotTerminalText(QString::fromLatin1(what));
+    std::cerr << "kalv-set-login: " << kalv::toLocaleCharset(why).toStdString()
+              << "; nothing was stored.\n";
     return std::nullopt;
 }
 

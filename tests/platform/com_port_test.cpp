@@ -1,14 +1,25 @@
 // Opening a port whose lock file the serial port library finds in place: one
-// that a running program holds, and one that a program that ended left.
+// that a running program holds, and one that a program that ended left; and
+// the system's reason for a port that does not open, under locales whose
+// character set is not UTF-8.
 #include "platform/com_port.h"
 #include "platform/file_replacement.h"
 #include "tests/support/child_process.h"
+#include "tests/support/left_lock_file.h"
+#include "tests/support/own_environment.h"
+#include "tests/support/under_locale.h"
 #include "tests/support/without_root.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -78,17 +89,7 @@ TEST_F(ComPortLockTest, ALockThatNoRunningProgramHoldsIsNamedToBeRemoved) {
         QString message;
     } cases[] = {
         {"a run that was killed left it, which the opener may not write",
-         [&] {
-             EXPECT_TRUE(test::runInChild(
-                             [&](int) {
-                                 QLockFile left(lockName);
-                                 ::_exit(left.tryLock(0) ? 0 : 1);
-                                 return 1;
-                             },
-                             QDeadlineTimer(test::kHangMs))
-                             .endedWell);
-             EXPECT_EQ(::chmod(QFile::encodeName(lockName).constData(), 0444), 0);
-         },
+         [&] { EXPECT_TRUE(test::leaveUnwritableLockFile(lockName)); },
          cannotBeOpened + "its lock file " + lockName +
              " was left by a program that ended and cannot be taken over (" + systemReason(EACCES) +
              "); remove " + lockName + "."},
@@ -106,6 +107,52 @@ TEST_F(ComPortLockTest, ALockThatNoRunningProgramHoldsIsNamedToBeRemoved) {
         holder.close();
         QFile::remove(lockName);
     }
+}
+
+// The texts that a child under locale gets: the refusal of COM1 (which is
+// not a terminal) and the system's reason for that, in UTF-8 from the same
+// messages of the C library (LC_MESSAGES under a UTF-8 character set).
+struct RefusalUnderLocale {
+    QString shown;
+    QString reason;
+};
+
+RefusalUnderLocale refusalOfANonTerminalUnder(const char* locale) {
+    const test::ChildOutcome outcome = test::runInChild(
+        [&](int pipeEnd) {
+            ::unsetenv("LANGUAGE"); // it would choose the messages' language
+            if (!std::setlocale(LC_ALL, locale))
+                return 2;
+            ComPort com;
+            com.setDeviceName(QStringLiteral("COM1"));
+            if (com.open())
+                return 3;
+            const QByteArray shown = com.lastError().toUtf8();
+            if (!std::setlocale(LC_ALL, "C.UTF-8") || !std::setlocale(LC_MESSAGES, locale))
+                return 2;
+            const QByteArray text = shown + '\n' + std::strerror(ENOTTY);
+            return ::write(pipeEnd, text.constData(), size_t(text.size())) == text.size() ? 0 : 1;
+        },
+        QDeadlineTimer(test::kHangMs));
+    EXPECT_TRUE(outcome.endedWell) << locale << ": exit " << outcome.exitCode;
+    const QStringList texts = QString::fromUtf8(outcome.output).split(u'\n');
+    return {texts.value(0), texts.value(1)};
+}
+
+TEST(ComPortReason, IsReadInTheLocalesCharacterSet) {
+    const QString port = test::portOfItsOwn("/dev/null");
+    qputenv("KALV_PORT_COM1", QFile::encodeName(port));
+    for (const char* locale : {"ko_KR.EUC-KR", "ru_RU.KOI8-R", "ja_JP.EUC-JP", "zh_CN.GB18030"}) {
+        ASSERT_TRUE(test::localeIsInstalled(locale));
+        const auto [shown, reason] = refusalOfANonTerminalUnder(locale);
+        EXPECT_TRUE(std::any_of(reason.begin(), reason.end(), [](QChar c) { return c > u'~'; }))
+            << locale << ": " << reason.toStdString()
+            << ": the C library's messages in this language (libc-l10n) are missing";
+        EXPECT_EQ(shown.toStdString(),
+                  ("COM1 (" + port + ") cannot be opened: " + reason).toStdString())
+            << locale;
+    }
+    qunsetenv("KALV_PORT_COM1");
 }
 
 } // namespace

@@ -6,13 +6,22 @@
 
 #include "download/link/link_back_ends.h"
 
+#include "platform/com_port.h"
+#include "platform/file_replacement.h"
+#include "tests/support/left_lock_file.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/own_environment.h"
+#include "tests/support/without_root.h"
+#include "tools/sim/pty_pair.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QtGlobal>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -253,6 +262,49 @@ TEST(LinkSession, LinksThatDoNotOpenShowTheirText) {
         EXPECT_EQ(rig.reporter.messages, std::vector<std::string>{"Fail To Open The Serial Port."});
         EXPECT_TRUE(rig.script.calls.empty());
     }
+}
+
+// A lock file that a killed root run left, which the user cannot take over:
+// the box names it below the page's text. A port that a running program
+// holds shows the page's text alone.
+TEST(LinkSession, ALockFileThatAnEndedProgramLeftIsNamedBelowThePagesText) {
+    const kalv::sim::PtyPair pty;
+    const QString port = kalv::test::portOfItsOwn(pty.slavePath());
+    qputenv("KALV_PORT_COM9", QFile::encodeName(port));
+    const QString lockName = kalv::portLockFileName(port);
+    ASSERT_FALSE(lockName.isEmpty());
+    CSerialManager holder;
+    const struct {
+        const char* what;
+        std::function<void()> lock;
+        QString box;
+    } cases[] = {
+        {"a run that was killed left it, which the user may not write",
+         [&] { EXPECT_TRUE(kalv::test::leaveUnwritableLockFile(lockName)); },
+         "Fail To Open The Serial Port.\nCOM9 (" + port + ") cannot be opened: its lock file " +
+             lockName + " was left by a program that ended and cannot be taken over (" +
+             kalv::systemReason(EACCES) + "); remove " + lockName + "."},
+        {"a running program holds the port", [&] { EXPECT_TRUE(holder.Open(9, 57600)); },
+         "Fail To Open The Serial Port."},
+    };
+    for (const auto& c : cases) {
+        c.lock();
+        EXPECT_TRUE(kalv::test::holdsWithoutRootRights([&] {
+            Rig rig;
+            rig.link.lan = false;
+            rig.link.comPort = 9;
+            rig.start(0);
+            rig.join();
+            const bool shown = rig.reporter.messages == std::vector{c.box.toStdString()};
+            for (const std::string& box : rig.reporter.messages)
+                if (!shown)
+                    std::fprintf(stderr, "shown: %s\n", box.c_str());
+            return rig.end == SessionEnd::NotOpened && shown;
+        })) << c.what;
+        holder.Close();
+        QFile::remove(lockName);
+    }
+    qunsetenv("KALV_PORT_COM9");
 }
 
 TEST(LinkSession, LostLinkEndsTheSessionAtOnceWithOneMessage) {

@@ -207,17 +207,21 @@ TEST_F(SetLoginTest, AWriteThatTheFileSystemCutsShortStoresNothing) {
     EXPECT_EQ(folderEntries(), QStringList{"KALV-2730C.ini"});
 }
 
-// The tool with input on a pipe under the given locale, as a terminal of
-// that locale's character set sends it.
-ToolRun runToolUnderLocale(const char* locale, const QByteArray& input) {
+// The tool with input on a pipe in environment, as a terminal sends it.
+ToolRun runToolIn(const QProcessEnvironment& environment, const QByteArray& input) {
     QProcess tool;
-    tool.setProcessEnvironment(test::environmentUnderLocale(locale));
+    tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(KALV_SET_LOGIN_PROGRAM), {});
     tool.write(input);
     tool.closeWriteChannel();
     EXPECT_TRUE(tool.waitForFinished(60000));
     return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
             QString::fromLatin1(tool.readAllStandardError())};
+}
+
+// The tool under the given locale, as a terminal of its character set sends.
+ToolRun runToolUnderLocale(const char* locale, const QByteArray& input) {
+    return runToolIn(test::environmentUnderLocale(locale), input);
 }
 
 // A log-in typed in a Korean terminal of the older kind (EUC-KR) is stored as
@@ -254,6 +258,55 @@ TEST_F(SetLoginTest, TheInputIsReadInTheTerminalsCharacterSet) {
         EXPECT_TRUE(run.errors.contains(QLatin1String(c.refusal)))
             << c.locale << ": " << qPrintable(run.errors);
         EXPECT_TRUE(run.errors.contains("nothing was stored")) << qPrintable(run.errors);
+        EXPECT_EQ(fileText(), "(no file)") << c.locale;
+    }
+}
+
+// A locale that the environment names and the system lacks (a leftover of a
+// remote log-in): a name that says UTF-8 is read as UTF-8; under any other,
+// an ID beyond ASCII is refused with the locale named and how to make it.
+TEST_F(SetLoginTest, UnderALocaleThatIsNotInstalledTheInputIsReadAsItsNameSays) {
+    const QByteArray manager = QString::fromUtf8("관리자").toUtf8();
+    const QByteArray secret = "2730";
+    const QString notInstalled = "the ID holds a letter beyond ASCII, and the terminal's "
+                                 "character set is not known: the locale ";
+    const struct {
+        const char* locale;
+        bool lcAllToo; // LC_ALL names it as well as LANG
+        QByteArray id;
+        QString refusal; // empty: stored
+    } cases[] = {
+        {"xx_YY.UTF-8", true, manager, {}},
+        {"xx_YY.utf8", false, manager, {}},
+        {"xx_YY.UTF-8", true, "\xb0\xfc\xb8\xae\xc0\xda", // EUC-KR
+         "the ID is not valid text in the terminal's character set (UTF-8)"},
+        {"xx_YY.ISO-8859-15@euro", true, "manager", {}},
+        {"xx_YY.ISO-8859-15@euro", true, manager,
+         notInstalled + "xx_YY.ISO-8859-15@euro that LC_ALL names is not installed (make it, as "
+                        "root, with \"localedef -i xx_YY@euro -f ISO-8859-15 "
+                        "xx_YY.ISO-8859-15@euro\", or choose it in \"dpkg-reconfigure locales\")"},
+        {"xx_YY", false, manager,
+         notInstalled + "xx_YY that LANG names is not installed (choose it in "
+                        "\"dpkg-reconfigure locales\")"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(test::localeIsInstalled(c.locale));
+        QProcessEnvironment environment = test::environmentUnderLocale(c.locale);
+        if (!c.lcAllToo)
+            environment.remove(QStringLiteral("LC_ALL"));
+        environment.remove(QStringLiteral("LC_CTYPE"));
+        QFile::remove(Settings::filePath());
+        const ToolRun run = runToolIn(environment, c.id + "\n" + secret + "\n");
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(run.exitCode, 0) << c.locale << ": " << qPrintable(run.errors);
+            EXPECT_TRUE(credentialsMatch(storedLogInCredentials(), QString::fromUtf8(c.id),
+                                         QString::fromUtf8(secret)))
+                << c.locale;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << c.locale;
+        EXPECT_EQ(run.errors, "kalv-set-login: " + c.refusal + "; nothing was stored.\n")
+            << c.locale;
         EXPECT_EQ(fileText(), "(no file)") << c.locale;
     }
 }
