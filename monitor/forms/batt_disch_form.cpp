@@ -136,7 +136,7 @@ void TBattDisch::btnTestDateSetClick() {
         return;
     frmSetDate = new TfrmSetDate(logic_, *check_, session(), this);
     frmSetDate->setMonthEditable(true);
-    execModal(*frmSetDate);
+    execModalOnce(frmSetDate); // made for this showing: freed once it has closed
     showAll();
 }
 

@@ -5,6 +5,7 @@
 #include "monitor/forms/batt_disch_set.h"
 #include "monitor/forms/setting_dialog_form.h"
 
+#include <QPointer>
 #include <memory>
 
 class QTimer;
@@ -57,7 +58,7 @@ private:
     BattDischSet logic_;
     QTimer* Timer1;
     TfrmDataSetCheck* check_ = nullptr;
-    TfrmSetDate* frmSetDate = nullptr; // the newest test-date form
+    QPointer<TfrmSetDate> frmSetDate; // the newest test-date form, null once it has closed
 };
 
 } // namespace kalv::monitor

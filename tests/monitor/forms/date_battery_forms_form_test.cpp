@@ -602,6 +602,41 @@ TEST_F(DateBatteryForms, ATestDateThatCannotBeTakenKeepsTheFormOpen) {
     EXPECT_EQ(text(batt, "pnlLastDate"), "");
 }
 
+// "End date Set" makes a test-date form for each showing; the battery form
+// stays for the whole run, so each must be freed once it has closed, by OK or
+// by its close box.
+TEST_F(DateBatteryForms, EachTestDateFormIsFreedOnceItHasClosed) {
+    TBattDisch batt(session, nullptr);
+    TfrmDataSetCheck check(batt.logic(), nullptr);
+    batt.setDataSetCheck(&check);
+    batt.logic().pnlNextDate = "2014-12-01"; // OK asks first: the date is early
+    batt.logic().IntervalBox.setItemIndex(0);
+    const auto liveDateForms = [] {
+        int n = 0;
+        for (const QWidget* w : QApplication::allWidgets())
+            n += qobject_cast<const TfrmSetDate*>(w) != nullptr;
+        return n;
+    };
+    const std::function<void(QWidget&)> closings[] = {
+        [](QWidget& dateForm) { dateForm.close(); },
+        [](QWidget& dateForm) {
+            onModal([](QWidget& box) { child<QPushButton>(box, "btnSet")->click(); });
+            child<QPushButton>(dateForm, "bbtOK")->click();
+        },
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const auto& closing : closings) {
+            int whileOpen = 0;
+            onModal([&](QWidget& dateForm) {
+                whileOpen = liveDateForms();
+                closing(dateForm);
+            });
+            child<QPushButton>(batt, "btnTestDateSet")->click();
+            EXPECT_EQ(whileOpen, 1);
+            EXPECT_EQ(liveDateForms(), 0) << "round " << round;
+        }
+}
+
 TEST_F(DateBatteryForms, NoCaptionOfTheClockAndTestDateFormsIsClipped) {
     TBattDisch batt(session, nullptr);
     TfrmDataSetCheck check(batt.logic(), nullptr);
