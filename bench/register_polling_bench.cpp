@@ -142,7 +142,8 @@ bool pollOnce(SimLink kind, PollingResult& out) {
         return end.load();
     });
     const clockid_t clock = workerClock.get_future().get();
-    const bool polls = within5s([&] { return registers.counts().reads > 0 || !worker.isRunning(); });
+    const bool polls =
+        within5s([&] { return registers.counts().reads > 0 || !worker.isRunning(); });
     if (!polls || !worker.isRunning()) {
         worker.endSession();
         worker.join();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace kalv::download {
@@ -38,6 +39,7 @@ private:
     void handleStop();
     bool receive(SessionLink& link, std::span<const std::uint8_t> bytes);
     bool loop(SessionLink& link);
+    void waitIdle(SessionLink& link);
     bool reopen(std::uint32_t baud);
     SessionEnd notOpened(LinkFailure failure);
 
@@ -147,9 +149,20 @@ bool Session::loop(SessionLink& link) {
         }
         apply(protocol_.IdlePass(now()));
         if (control_.ring.IsEmpty() && !ending())
-            link.waitReadable(1);
+            waitIdle(link);
     }
     return true;
+}
+
+void Session::waitIdle(SessionLink& link) {
+    const WakeSignal* wake = control_.wake;
+    if (!wake || wake->fd() < 0) {
+        link.waitReadable(1, -1); // nothing would end a longer wait when the page acts
+        return;
+    }
+    const std::uint32_t ms = std::max<std::uint32_t>(protocol_.IdleWaitMs(now()), 1);
+    link.waitReadable(int(std::min<std::uint32_t>(ms, std::numeric_limits<int>::max())),
+                      wake->fd());
 }
 
 SessionEnd Session::notOpened(LinkFailure failure) {
