@@ -45,7 +45,8 @@ struct FarEnd {
     explicit FarEnd(SimLink kind) : kind(kind) {
         if (kind == SimLink::Pty) {
             pty.emplace();
-            qputenv("KALV_PORT_COM6", QFile::encodeName(kalv::test::portOfItsOwn(pty->slavePath())));
+            qputenv("KALV_PORT_COM6",
+                    QFile::encodeName(kalv::test::portOfItsOwn(pty->slavePath())));
         } else {
             server.emplace();
         }
@@ -203,9 +204,7 @@ struct WorkerSession {
             ::poll(nullptr, 0, 5);
         return accepted && protocol.connected;
     }
-    bool endsInTime() {
-        return worker.join(int(std::chrono::milliseconds(kDeadline).count()));
-    }
+    bool endsInTime() { return worker.join(int(std::chrono::milliseconds(kDeadline).count())); }
 
     ThreeLines protocol;
     PageWorker worker;
