@@ -10,6 +10,7 @@
 // the share over the bare waits'. read_interval_ms shows the polling period
 // kept (100 ms and the reply's turnaround).
 //
+// read_interval_ms is measured from the first read of the window to the last.
 // A run that cannot poll (no link, no reply) fails: the benchmark is marked
 // with the error and the program ends non-zero.
 #include "download/pages/register_page_inputs.h"
@@ -105,6 +106,31 @@ template <typename Cond> bool within5s(Cond cond) {
     return true;
 }
 
+// When the simulated controller saw the reads of a window, sampled every
+// millisecond by the benchmark's thread (not the worker's).
+struct ReadTimes {
+    int count = 0;
+    double first = 0, last = 0;
+};
+
+ReadTimes watchReads(const RegisterFile& registers, double until) {
+    ReadTimes times;
+    int seen = registers.counts().reads;
+    for (;;) {
+        ::poll(nullptr, 0, 1);
+        const double now = secondsOn(CLOCK_MONOTONIC);
+        if (now >= until)
+            break;
+        const int reads = registers.counts().reads;
+        if (reads == seen)
+            continue;
+        seen = reads;
+        times.first = times.count++ ? times.first : now;
+        times.last = now;
+    }
+    return times;
+}
+
 struct PollingResult {
     double cpuShare = 0;
     double bareShare = 0;
@@ -152,11 +178,9 @@ bool pollOnce(SimLink kind, PollingResult& out) {
 
     std::atomic<bool> stopBare{false};
     auto bare = std::async(std::launch::async, [&] { return bareWaitsShare(stopBare); });
-    const int reads0 = registers.counts().reads;
     const double wall0 = secondsOn(CLOCK_MONOTONIC), cpu0 = secondsOn(clock);
-    std::this_thread::sleep_for(windowLength());
+    const ReadTimes reads = watchReads(registers, wall0 + windowLength().count());
     const double cpu = secondsOn(clock) - cpu0, wall = secondsOn(CLOCK_MONOTONIC) - wall0;
-    const int reads = registers.counts().reads - reads0;
     stopBare = true;
     out.bareShare = bare.get();
     const bool stillPolling = worker.isRunning();
@@ -164,8 +188,9 @@ bool pollOnce(SimLink kind, PollingResult& out) {
     worker.join();
     out.windowSeconds = wall;
     out.cpuShare = cpu / wall;
-    out.readIntervalMs = reads > 0 ? wall * 1000.0 / reads : 0;
-    return stillPolling && reads > 0 && end == int(SessionEnd::Ended);
+    out.readIntervalMs =
+        reads.count > 1 ? (reads.last - reads.first) * 1000.0 / (reads.count - 1) : 0;
+    return stillPolling && reads.count > 1 && end == int(SessionEnd::Ended);
 }
 
 void BM_RegisterPagePolling(benchmark::State& state, SimLink kind) {

@@ -40,6 +40,7 @@ private:
     bool receive(SessionLink& link, std::span<const std::uint8_t> bytes);
     bool loop(SessionLink& link);
     void waitIdle(SessionLink& link);
+    int idleWaitMs() const;
     bool reopen(std::uint32_t baud);
     SessionEnd notOpened(LinkFailure failure);
 
@@ -160,9 +161,20 @@ void Session::waitIdle(SessionLink& link) {
         link.waitReadable(1, -1); // nothing would end a longer wait when the page acts
         return;
     }
-    const std::uint32_t ms = std::max<std::uint32_t>(protocol_.IdleWaitMs(now()), 1);
-    link.waitReadable(int(std::min<std::uint32_t>(ms, std::numeric_limits<int>::max())),
-                      wake->fd());
+    link.waitReadable(idleWaitMs(), wake->fd());
+}
+
+// The protocol's idle wait counts from the start of the millisecond that the
+// session clock shows, as its times do: the wait ends on the millisecond it
+// names, whatever part of this one has gone. A wait of 1 lasts 1 ms.
+int Session::idleWaitMs() const {
+    using namespace std::chrono;
+    const auto elapsed = steady_clock::now() - started_;
+    const auto shown = duration_cast<milliseconds>(elapsed);
+    const std::uint32_t wait =
+        std::max<std::uint32_t>(protocol_.IdleWaitMs(std::uint32_t(shown.count())), 1);
+    const auto left = ceil<milliseconds>(shown + milliseconds(wait) - elapsed).count();
+    return int(std::clamp<std::int64_t>(left, 1, std::numeric_limits<int>::max()));
 }
 
 SessionEnd Session::notOpened(LinkFailure failure) {
