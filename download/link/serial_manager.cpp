@@ -172,7 +172,7 @@ std::uint32_t CSerialManager::Read(void* buffer, std::uint32_t capacity) {
     m_bIoError = false;
     if (m_hComm->bytesAvailable() == 0) {
         if (!driverHasInput())
-            return 0;
+            return 0; // nothing came: the library's own wait would cost far more
         // Takes what the driver holds without waiting.
         m_hComm->waitForReadyRead(0);
         const auto error = m_hComm->error();
