@@ -1,5 +1,7 @@
 #include "download/link/lan_manager.h"
 
+#include "download/link/wake_signal.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -213,12 +215,11 @@ void CLANManager::PumpMessage(int timeoutMs) {
         OnClose((p.revents & POLLERR) ? ECONNRESET : 0); // the pending error stays for recv
 }
 
-bool CLANManager::WaitReadable(int timeoutMs) {
+bool CLANManager::WaitReadable(int timeoutMs, int wakeFd) {
     const int fd = receiveSocket();
     if (fd < 0)
         return false;
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, timeoutMs) > 0 && p.revents != 0;
+    return WaitForInput(fd, wakeFd, timeoutMs);
 }
 
 bool CLANManager::SendData(const SLanData* packet) {

@@ -75,9 +75,9 @@ public:
     // notification. With nothing to watch (a failed connect, a closed socket, a
     // datagram socket) it waits the whole timeoutMs.
     void PumpMessage(int timeoutMs);
-    // Waits at most timeoutMs for received bytes (or a close); true when there is
-    // something to receive.
-    bool WaitReadable(int timeoutMs);
+    // Waits at most timeoutMs for received bytes (or a close), or for a wake-up
+    // on wakeFd (WaitForInput; -1: none); true when there is something to receive.
+    bool WaitReadable(int timeoutMs, int wakeFd = -1);
 
     // Notifications, delivered by PumpMessage; an error code of 0 means success.
     void OnConnect(int nErrorCode);

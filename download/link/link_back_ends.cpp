@@ -20,6 +20,11 @@ std::uint32_t LanSessionLink::read(std::uint8_t* buffer, std::uint32_t capacity)
     return n;
 }
 
+void LanSessionLink::waitReadable(int timeoutMs, int wakeFd) {
+    if (pending_ == 0)
+        LAN.WaitReadable(timeoutMs, wakeFd);
+}
+
 bool LanSessionLink::write(const std::uint8_t* bytes, std::uint32_t count) {
     send_data.nLength = int(std::min<std::size_t>(count, sizeof send_data.byData));
     std::memcpy(send_data.byData, bytes, std::size_t(send_data.nLength));

@@ -1,7 +1,7 @@
 #pragma once
 // The link under a session, serial port or TCP client, behind one small
-// interface: read what has arrived, write a batch whole, wait a little for
-// input, notice a lost link, close.
+// interface: read what has arrived, write a batch whole, wait for input or a
+// wake-up, notice a lost link, close.
 #include "download/link/lan_manager.h"
 #include "download/link/serial_manager.h"
 
@@ -16,7 +16,9 @@ public:
     virtual std::uint32_t read(std::uint8_t* buffer, std::uint32_t capacity) = 0;
     virtual bool write(const std::uint8_t* bytes, std::uint32_t count) = 0;
     virtual bool lost() = 0;
-    virtual void waitReadable(int timeoutMs) = 0;
+    // Waits at most timeoutMs for input, or for a wake-up on wakeFd (-1: none);
+    // returns at once while bytes that have arrived wait to be read.
+    virtual void waitReadable(int timeoutMs, int wakeFd) = 0;
     virtual void close() = 0;
 };
 
@@ -30,7 +32,9 @@ public:
         return serial.Write(bytes, count) == count;
     }
     bool lost() override { return serial.LinkLost(); }
-    void waitReadable(int timeoutMs) override { serial.WaitReadable(timeoutMs); }
+    void waitReadable(int timeoutMs, int wakeFd) override {
+        serial.WaitReadable(timeoutMs, wakeFd);
+    }
     void close() override { serial.Close(); }
 
     CSerialManager serial;
@@ -43,7 +47,7 @@ public:
     std::uint32_t read(std::uint8_t* buffer, std::uint32_t capacity) override;
     bool write(const std::uint8_t* bytes, std::uint32_t count) override;
     bool lost() override { return LAN.IsLost() || !LAN.IsConnected(); }
-    void waitReadable(int timeoutMs) override { LAN.WaitReadable(timeoutMs); }
+    void waitReadable(int timeoutMs, int wakeFd) override;
     void close() override { LAN.CloseAll(); }
 
     CLANManager LAN;

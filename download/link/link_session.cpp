@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace kalv::download {
@@ -38,6 +39,8 @@ private:
     void handleStop();
     bool receive(SessionLink& link, std::span<const std::uint8_t> bytes);
     bool loop(SessionLink& link);
+    void waitIdle(SessionLink& link);
+    int idleWaitMs() const;
     bool reopen(std::uint32_t baud);
     SessionEnd notOpened(LinkFailure failure, const QString& below = {});
     SessionEnd serialNotOpened(const SerialSessionLink& link);
@@ -148,9 +151,31 @@ bool Session::loop(SessionLink& link) {
         }
         apply(protocol_.IdlePass(now()));
         if (control_.ring.IsEmpty() && !ending())
-            link.waitReadable(1);
+            waitIdle(link);
     }
     return true;
+}
+
+void Session::waitIdle(SessionLink& link) {
+    const WakeSignal* wake = control_.wake;
+    if (!wake || wake->fd() < 0) {
+        link.waitReadable(1, -1); // nothing would end a longer wait when the page acts
+        return;
+    }
+    link.waitReadable(idleWaitMs(), wake->fd());
+}
+
+// The protocol's idle wait counts from the start of the millisecond that the
+// session clock shows, as its times do: the wait ends on the millisecond it
+// names, whatever part of this one has gone. A wait of 1 lasts 1 ms.
+int Session::idleWaitMs() const {
+    using namespace std::chrono;
+    const auto elapsed = steady_clock::now() - started_;
+    const auto shown = duration_cast<milliseconds>(elapsed);
+    const std::uint32_t wait =
+        std::max<std::uint32_t>(protocol_.IdleWaitMs(std::uint32_t(shown.count())), 1);
+    const auto left = ceil<milliseconds>(shown + milliseconds(wait) - elapsed).count();
+    return int(std::clamp<std::int64_t>(left, 1, std::numeric_limits<int>::max()));
 }
 
 // The protocol's box; what the link has to add goes on a line below it.

@@ -5,13 +5,15 @@
 // close. The protocol (SessionProtocol) decides what to send and report.
 //
 //   DeviceLink link = TakeDeviceLink(pageLink);   // the main dialog's choice, the page's waits
-//   SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
+//   SessionControl control = worker.control();   // ring, flags and wake-up
 //   MyProtocol protocol;
 //   RunLinkSession(link, protocol, control, worker);   // worker: the SessionReporter
 //
 // The stop flag is set by the page only; it is seen once, also during the
 // connect wait, and handed to SessionProtocol::Stop. The closing flag (the
 // page goes) ends the session once the ring is empty and cuts waits short.
+// An idle pass waits on the link's descriptor: it ends the moment input
+// arrives or the page wakes the session, else after the protocol's idle wait.
 // A lost link ends the session at once with the protocol's one message; a
 // link that does not open shows the protocol's text for it (NotOpenedText),
 // with the lock file to remove on a line below where a program that ended left
@@ -19,6 +21,7 @@
 #include "download/link/device_link.h"
 #include "download/link/session_protocol.h"
 #include "download/link/tx_ring.h"
+#include "download/link/wake_signal.h"
 
 #include <atomic>
 #include <cstddef>
@@ -34,6 +37,10 @@ struct SessionControl {
     TxRing& ring;
     const std::atomic<bool>& stop;    // set by the page only
     const std::atomic<bool>& closing; // the page goes
+    // Woken by the page after it sets a flag or hands the session work: the
+    // idle waits may then last as long as the protocol's IdleWaitMs. Without
+    // it, an idle wait lasts 1 ms.
+    const WakeSignal* wake = nullptr;
 };
 
 enum class SessionEnd {

@@ -34,11 +34,17 @@ bool PageWorker::start(Job job) {
     return true;
 }
 
+void PageWorker::requestStop() {
+    stop_ = true;
+    wake_.wake();
+}
+
 void PageWorker::endSession() {
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
     }
+    wake_.wake();
     answered_.notify_all();
 }
 

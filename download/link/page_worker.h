@@ -6,11 +6,12 @@
 //
 //   worker.start([link = TakeDeviceLink(pageLink)](PageWorker& w) {
 //       MyProtocol protocol;
-//       SessionControl control{w.ring(), w.stopFlag(), w.closingFlag()};
+//       SessionControl control = w.control();
 //       RunLinkSession(link, protocol, control, w);
 //       return 0;                            // the job's result, in finished()
 //   });
 //   worker.requestStop();                    // STOP / READ STOP
+//   worker.wake();                           // work handed to the job another way
 //   worker.setInput("editValue", text);      // GUI thread: fresh values for the job,
 //   w.input("editValue");                    // read by the job at its next use
 //   worker.endSession(); worker.join();      // the page goes (the destructor does both)
@@ -18,8 +19,10 @@
 // A question or a message that blocks the worker waits for the page's
 // answer; endSession() answers every pending and later question No and
 // releases every wait, so join() never needs the GUI thread.
+#include "download/link/link_session.h"
 #include "download/link/session_protocol.h"
 #include "download/link/tx_ring.h"
+#include "download/link/wake_signal.h"
 
 #include <QObject>
 #include <QString>
@@ -46,7 +49,10 @@ public:
     // Starts the job on a new thread; false while the previous one still runs.
     bool start(Job job);
     // The page's stop flag (STOP, READ STOP); cleared by start().
-    void requestStop() { stop_ = true; }
+    void requestStop();
+    // Ends the job's idle wait at once: the page handed it work (a write it asks
+    // for) that the job's next idle pass takes.
+    void wake() { wake_.wake(); }
     // The page goes: the session ends, questions are answered No, waits end.
     void endSession();
     void answerQuestion(bool yes);
@@ -61,6 +67,9 @@ public:
     const std::atomic<bool>& stopFlag() const { return stop_; }
     const std::atomic<bool>& closingFlag() const { return closing_; }
     bool closing() const { return closing_; }
+    // What a session on the worker's thread needs of it: the ring, the flags
+    // and the wake-up.
+    SessionControl control() { return {ring_, stop_, closing_, &wake_}; }
 
     // Worker thread: SessionReporter, plus what a job reports besides.
     void status(const QString& text) override;
@@ -102,6 +111,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_{false}; // STOP or READ STOP was pressed (the register page's m_bStop)
     std::atomic<bool> closing_{false};
+    WakeSignal wake_; // woken after a flag is set
     std::mutex mutex_;
     std::condition_variable answered_;
     std::optional<bool> answer_;

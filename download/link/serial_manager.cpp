@@ -1,5 +1,6 @@
 #include "download/link/serial_manager.h"
 
+#include "download/link/wake_signal.h"
 #include "platform/com_names.h"
 #include "platform/com_port.h"
 #include "platform/port_error_reason.h"
@@ -176,6 +177,8 @@ std::uint32_t CSerialManager::Read(void* buffer, std::uint32_t capacity) {
         return readLeftover(buffer, capacity);
     m_bIoError = false;
     if (m_hComm->bytesAvailable() == 0) {
+        if (!driverHasInput())
+            return 0; // nothing came: the library's own wait would cost far more
         // Takes what the driver holds without waiting.
         m_hComm->waitForReadyRead(0);
         const auto error = m_hComm->error();
@@ -193,18 +196,18 @@ std::uint32_t CSerialManager::Read(void* buffer, std::uint32_t capacity) {
     return std::uint32_t(got);
 }
 
-bool CSerialManager::WaitReadable(int timeoutMs) {
+bool CSerialManager::driverHasInput() const {
+    return WaitForInput(int(m_hComm->handle()), -1, 0);
+}
+
+bool CSerialManager::WaitReadable(int timeoutMs, int wakeFd) {
     if (!m_hComm)
         return false;
+    // What the port took in already is not on the descriptor any more.
     if (m_hComm->bytesAvailable() > 0)
         return true;
-    m_hComm->waitForReadyRead(timeoutMs);
-    if (isLinkFailure(m_hComm->error())) {
-        loseLink(QStringLiteral("read failed"));
-        return false;
-    }
-    m_hComm->clearError();
-    return m_hComm->bytesAvailable() > 0;
+    // Read takes what came, and notices a hang-up or an error.
+    return WaitForInput(int(m_hComm->handle()), wakeFd, timeoutMs);
 }
 
 } // namespace kalv::download

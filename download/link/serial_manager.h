@@ -46,9 +46,12 @@ public:
     // Bytes that have arrived, at most capacity; the rest stays for the next Read.
     // After the link was lost: what had arrived before, then 0.
     std::uint32_t Read(void* buffer, std::uint32_t capacity);
-    // Waits at most timeoutMs for received bytes; true when some are there.
-    // A worker's idle pass waits here instead of sleeping blind.
-    bool WaitReadable(int timeoutMs);
+    // Waits at most timeoutMs for received bytes, a hang-up or an error, or for
+    // a wake-up on wakeFd (WaitForInput; -1: none); true when there is
+    // something to read. Bytes the port holds already end it at once. A
+    // worker's idle pass waits here instead of sleeping blind; the wait is one
+    // on the port's descriptor and costs no more than that.
+    bool WaitReadable(int timeoutMs, int wakeFd = -1);
 
     int Port() const { return m_nPort; }
     bool IoError() const { return m_bIoError; }
@@ -62,6 +65,8 @@ public:
 
 private:
     void loseLink(const QString& what);
+    // The driver holds received bytes, or a hang-up or error, for the port.
+    bool driverHasInput() const;
     std::uint32_t readLeftover(void* buffer, std::uint32_t capacity);
 
     // The open port; null while closed. Reads and writes go through it alone,

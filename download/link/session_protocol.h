@@ -81,6 +81,11 @@ public:
     virtual SessionEffects LineReceived(std::span<const std::uint8_t> line, std::uint32_t now) = 0;
     // A pass with nothing received and nothing to send.
     virtual SessionEffects IdlePass(std::uint32_t now) = 0;
+    // How long the wait after an idle pass may last when nothing arrives and
+    // the page does nothing: until the next idle pass with work to do. At
+    // least 1 ms; 1 by default, a pass every millisecond, as passes that are
+    // counted need.
+    virtual std::uint32_t IdleWaitMs(std::uint32_t /*now*/) const { return 1; }
     // The page set its stop flag (seen once).
     virtual SessionEffects Stop(std::uint32_t now) = 0;
     // The answer to the last question (No also when the page closes).

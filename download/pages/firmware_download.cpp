@@ -70,7 +70,7 @@ private:
 // The download over the link (serial or TCP), then the worker's end steps.
 int RunDownload(const DownloadRequest& request, const DeviceLink& link, PageWorker& worker) {
     FirmwareSession protocol(request, link, worker.stopFlag());
-    SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
+    SessionControl control = worker.control();
     // The serial link opens at 57600 baud, the running application's speed.
     const SessionEnd end = RunLinkSession(link, protocol, control, worker);
     worker.enable(QStringLiteral("btnStop"), false);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace kalv::download {
 
@@ -21,6 +22,15 @@ std::vector<std::uint8_t> SixBytePayload(std::uint8_t code, std::uint32_t first,
     WriteU16BE(&buff[2], first & 0xFFFF);
     WriteU16BE(&buff[4], second & 0xFFFF);
     return buff;
+}
+
+// The milliseconds from now until more than span have passed since since; at
+// least 1, the pass's own wait.
+std::uint32_t MsUntilMoreThan(std::uint32_t span, std::uint32_t since, std::uint32_t now) {
+    const std::uint64_t due = std::uint64_t(span) + 1;
+    const std::uint32_t elapsed = now - since;
+    const std::uint64_t left = due > elapsed ? due - elapsed : 1;
+    return std::uint32_t(std::min<std::uint64_t>(left, std::numeric_limits<std::uint32_t>::max()));
 }
 
 } // namespace
@@ -114,6 +124,14 @@ RegisterEffects RegisterMonitorProtocol::Idle(std::uint32_t now) {
         RequestReadRegisters(fx, edits, now);
     }
     return fx;
+}
+
+std::uint32_t RegisterMonitorProtocol::MsUntilDue(std::uint32_t now) const {
+    if (m_bReadPending)
+        return MsUntilMoreThan(kRegisterReplyTimeoutMs, m_dwReadSentTime, now);
+    if (m_bWritePending)
+        return MsUntilMoreThan(kRegisterReplyTimeoutMs, m_dwWriteSentTime, now);
+    return MsUntilMoreThan(period_, lastRead_, now);
 }
 
 void RegisterMonitorProtocol::abandonIfLate(RegisterEffects& fx, bool& pending,

@@ -88,6 +88,10 @@ public:
     RegisterEffects Reply(std::span<const std::uint8_t> payload);
     // A pass with nothing received and nothing to send.
     RegisterEffects Idle(std::uint32_t now);
+    // Milliseconds from now until the next idle pass that has work without a
+    // reply or a requested write (the page wakes the session for that): the
+    // pending request's abandonment, else the next read. At least 1.
+    std::uint32_t MsUntilDue(std::uint32_t now) const;
 
     int successCount() const { return m_nSuccessCount; }
     int failCount() const { return m_nFailCount; }

@@ -101,8 +101,10 @@ void CParameterDlg::OnNMDblclkResultList() {
                                        selected ? list->item(row, 1)->text() : QString());
     if (!target)
         return;
-    if (const auto value = writeValueDialog_(target->address, target->value))
+    if (const auto value = writeValueDialog_(target->address, target->value)) {
         writes_.requestWrite({target->address, *value});
+        side_.worker().wake(); // its wait may last until the next read
+    }
 }
 
 void CParameterDlg::showRows(const SessionRows& rows) {

@@ -1,7 +1,8 @@
 #pragma once
 // The register-monitoring page's session: a settings session without an idle
 // limit whose idle passes carry the polling of RegisterMonitorProtocol
-// (time-outs, the requested write, the periodic read). It polls until the
+// (time-outs, the requested write, the periodic read); between them it waits
+// until the next is due, woken by a reply, the page's stop or its write. It polls until the
 // page stops it; a reply still outstanding then is not awaited. The status
 // line goes to the page by its name, every read reply's rows to its list.
 #include "download/pages/register_monitor.h"
@@ -23,6 +24,9 @@ public:
 private:
     void OnStart(std::uint32_t now) override { protocol_.Start(now); }
     void OnIdle(std::uint32_t now) override { show(protocol_.Idle(now)); }
+    std::uint32_t OnIdleWaitMs(std::uint32_t now) const override {
+        return protocol_.MsUntilDue(now);
+    }
     void show(RegisterEffects fx);
 
     RegisterMonitorProtocol protocol_;

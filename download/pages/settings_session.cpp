@@ -90,6 +90,10 @@ SessionEffects SettingsSession::IdlePass(std::uint32_t now) {
     return take();
 }
 
+std::uint32_t SettingsSession::IdleWaitMs(std::uint32_t now) const {
+    return maxIdlePasses_ > 0 ? 1 : OnIdleWaitMs(now);
+}
+
 SessionEffects SettingsSession::Answer(bool yes, std::uint32_t now) {
     auto onAnswer = std::exchange(onAnswer_, {});
     if (onAnswer && !finished_)
@@ -137,7 +141,7 @@ SessionEffects SettingsSession::NotOpened(LinkFailure failure) {
 namespace {
 
 SessionEnd runSession(const DeviceLink& link, SettingsSession& protocol, PageWorker& worker) {
-    SessionControl control{worker.ring(), worker.stopFlag(), worker.closingFlag()};
+    SessionControl control = worker.control();
     return RunLinkSession(link, protocol, control, worker);
 }
 

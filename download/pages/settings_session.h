@@ -17,8 +17,10 @@
 // (nothing received, nothing to send) counts towards the idle limit: past it
 // (the 1001st idle pass in a row for the configuration and alarm-history
 // pages) the session ends. Every received line and every send start the
-// count again; while a question is open the count stands still. The register
-// page has no limit and polls in its idle hook instead. The page's stop flag
+// count again; while a question is open the count stands still. The passes
+// are 1 ms apart when nothing arrives, so that the limit stands for about a
+// second. The register page has no limit and polls in its idle hook instead;
+// its waits last until its next poll is due. The page's stop flag
 // and a lost link end the session at once, the latter with one message naming
 // the link. The pages speak 57600 baud 8N1, or TCP to the device's port 2000,
 // and test the TCP connection 101 times, 10 ms apart (DeviceLink's defaults).
@@ -55,6 +57,8 @@ public:
     SessionEffects Connected(std::uint32_t now) override;
     SessionEffects LineReceived(std::span<const std::uint8_t> line, std::uint32_t now) override;
     SessionEffects IdlePass(std::uint32_t now) override;
+    // 1 ms while idle passes count towards a limit; else the page's OnIdleWaitMs.
+    std::uint32_t IdleWaitMs(std::uint32_t now) const override;
     SessionEffects Stop(std::uint32_t now) override;
     SessionEffects Answer(bool yes, std::uint32_t now) override;
     SessionEffects LinkLost() override;
@@ -73,6 +77,9 @@ protected:
     virtual void OnStart(std::uint32_t now) = 0;
     // Every idle pass before the limit that no question holds up.
     virtual void OnIdle(std::uint32_t /*now*/) {}
+    // Without an idle limit: how long the wait after an idle pass may last
+    // (SessionProtocol::IdleWaitMs).
+    virtual std::uint32_t OnIdleWaitMs(std::uint32_t /*now*/) const { return 1; }
     // The idle limit ended the session.
     virtual void OnIdleTimeout() {}
     virtual void OnLinkLost() {}

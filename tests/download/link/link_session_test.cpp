@@ -177,7 +177,7 @@ struct FailingWriteLink : SessionLink {
         return false;
     }
     bool lost() override { return writeFailed; }
-    void waitReadable(int) override {}
+    void waitReadable(int, int) override {}
     void close() override {}
 
     static std::uint32_t handOut(const std::string& piece, std::uint8_t* buffer,

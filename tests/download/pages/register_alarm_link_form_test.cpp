@@ -182,6 +182,36 @@ TEST_P(RegisterLink, ThePageStopsAndJoinsItsWorkerWhenItGoes) {
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
+// With a period far longer than any deadline here, the worker waits for its
+// next read: the write asked for on a row and READ STOP still go at once.
+TEST_P(RegisterLink, AWriteAndReadStopGoAtOnceWhileTheNextReadIsFarOff) {
+    Device device(GetParam());
+    Boxes boxes;
+    CParameterDlg page;
+    std::uint32_t value = 0x4321;
+    page.setWriteValueDialog([&value](std::uint32_t, std::uint32_t) { return value; });
+    StartPolling(page, device, "600000", "11", "1");
+    auto* list = Child<QTableWidget>(page, "listResult");
+    list->setRowCount(1);
+    list->setItem(0, 0, new QTableWidgetItem(QStringLiteral("0x0011")));
+    list->setItem(0, 1, new QTableWidgetItem(QStringLiteral("0x0011")));
+    list->setCurrentCell(0, 0);
+    auto* status = Child<QLineEdit>(page, "editStatus");
+    // The second write is asked for once the worker, done with the first
+    // reply, waits for its next read.
+    for (int written = 1; written <= 2; ++written, ++value) {
+        SCOPED_TRACE(written);
+        page.OnNMDblclkResultList();
+        EXPECT_TRUE(waitFor([&] { return device.registers.value(0x11) == value; }));
+        EXPECT_TRUE(waitFor([&] {
+            return status->text().contains(QStringLiteral("Success Count : %1").arg(written));
+        }));
+    }
+    EXPECT_EQ(device.registers.counts().reads, 0);
+    EXPECT_TRUE(StopPolling(page));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, RegisterLink, ::testing::Values(SimLink::Pty, SimLink::Tcp),
                          [](const auto& info) {
                              return info.param == SimLink::Pty ? "Pty" : "Tcp";

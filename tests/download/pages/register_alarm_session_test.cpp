@@ -61,6 +61,19 @@ TEST(AlarmHistorySession, EndsOnThe1001stIdlePassInARow) {
     EXPECT_TRUE(session.IdlePass(0).finished);
 }
 
+// Counted idle passes stay 1 ms apart, so that 1001 of them last about a
+// second; the register session's wait lasts until its next read is due.
+TEST(SettingsSessionIdleWait, IsOneMillisecondWithAnIdleLimitAndTheRegisterPagesNextRead) {
+    AlarmHistorySession alarms(AlarmMode::Read, "COM3");
+    alarms.Connected(0);
+    RegisterMonitorSession registers("COM3", {});
+    registers.Connected(0);
+    const std::pair<const SessionProtocol*, std::uint32_t> cases[] = {{&alarms, 1},
+                                                                      {&registers, 71}};
+    for (const auto& [session, wait] : cases)
+        EXPECT_EQ(session->IdleWaitMs(30), wait);
+}
+
 TEST(AlarmHistorySession, ShowsTheCountByNameTheListByItsCallAndTheBoxAsAMessage) {
     std::vector<SessionRows> changes;
     AlarmHistorySession session(AlarmMode::Read, "COM3");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 using namespace kalv::download;
@@ -169,6 +171,59 @@ INSTANTIATE_TEST_SUITE_P(Table, RegisterReplyRows,
                                            ReplyCase{"two hundred", 400, 200, 100},
                                            ReplyCase{"short of its count", 400, 10, 10},
                                            ReplyCase{"more than counted", 4, 5, 2}));
+
+bool Acts(const RegisterEffects& fx) {
+    return !fx.request.empty() || fx.status.has_value();
+}
+
+// The session waits MsUntilDue between idle passes when nothing arrives: the
+// wait ends on the first pass that has work, never after it, never long before.
+TEST(RegisterMonitor, TheWaitUntilDueEndsOnTheFirstIdlePassThatActs) {
+    struct Case {
+        const char* name;
+        const char* period;
+        std::uint32_t start;
+        std::optional<RegisterWrite> write; // taken by a pass at start + 1
+        bool readOut;                       // a read goes out at start + 101 first
+        std::uint32_t askedAt;              // after start
+        std::uint32_t expectedWait;
+    };
+    const Case cases[] = {
+        {"the first read", "100", 5000, {}, false, 30, 71},
+        {"a pending read's abandonment", "100", 5000, {}, true, 600, 502},
+        {"a pending write's abandonment", "100", 5000, RegisterWrite{1, 2}, false, 400, 602},
+        {"period 0: the next millisecond", "0", 5000, {}, false, 0, 1},
+        {"across the clock's wrap", "500", 0xFFFFFF00u, {}, false, 0xF0, 261},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterPage page;
+        page.edits.period = QString::fromLatin1(c.period);
+        page.protocol.Start(c.start);
+        if (c.write) {
+            page.write = c.write;
+            ASSERT_TRUE(Acts(page.idle(c.start + 1)));
+        }
+        if (c.readOut) {
+            ASSERT_FALSE(page.idle(c.start + 101).request.empty());
+        }
+        const std::uint32_t now = c.start + c.askedAt;
+        const std::uint32_t wait = page.protocol.MsUntilDue(now);
+        EXPECT_EQ(wait, c.expectedWait);
+        EXPECT_FALSE(Acts(page.idle(now + wait - 1)));
+        EXPECT_TRUE(Acts(page.idle(now + wait)));
+    }
+}
+
+TEST(RegisterMonitor, TheWaitUntilDueIsOneMillisecondWhenOverdueAndAtMostTheClocksRange) {
+    RegisterPage page;
+    page.protocol.Start(0);
+    EXPECT_EQ(page.protocol.MsUntilDue(5000), 1u); // no pass since the read was due
+    RegisterPage never;
+    never.edits.period = QStringLiteral("4294967295");
+    never.protocol.Start(0);
+    EXPECT_EQ(never.protocol.MsUntilDue(0), UINT32_MAX);
+}
 
 TEST(RegisterMonitor, RowsShowAddressValueInHexAndTheValueUnsigned) {
     RegisterPage page;
