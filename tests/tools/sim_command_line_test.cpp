@@ -42,16 +42,11 @@ CliRun run(std::vector<std::string> args) {
 
 TEST(SimCommandLine, RefusesANumberItCannotTakeAndNamesIt) {
     const std::vector<std::vector<std::string>> lines = {
-        {"--bootloader", "--tcp", "--port", "12x"},
-        {"--bootloader", "--tcp", "--port", "65536"},
-        {"--bootloader", "--tcp", "--port", "-1"},
-        {"--bootloader", "--drop-ack", "3 "},
-        {"--bootloader", "--erase-ms", "1e3"},
-        {"--bootloader", "--status-period", ""},
-        {"--bootloader", "--stored", "100:ABCDZ"},
-        {"--bootloader", "--stored", "0100"},
-        {"--settings", "--tcp", "--port", "2000x"},
-        {"--settings", "--alarm-records", "5five"},
+        {"--bootloader", "--tcp", "--port", "12x"}, {"--bootloader", "--tcp", "--port", "65536"},
+        {"--bootloader", "--tcp", "--port", "-1"},  {"--bootloader", "--drop-ack", "3 "},
+        {"--bootloader", "--erase-ms", "1e3"},      {"--bootloader", "--status-period", ""},
+        {"--bootloader", "--stored", "100:ABCDZ"},  {"--bootloader", "--stored", "0100"},
+        {"--settings", "--tcp", "--port", "2000x"}, {"--settings", "--alarm-records", "5five"},
     };
     for (const auto& line : lines) {
         const std::string& option = line[line.size() - 2];
@@ -70,8 +65,7 @@ TEST(SimCommandLine, SaysWhyItCannotListenOnAPort) {
     for (const char* mode : {"--bootloader", "--settings"}) {
         const CliRun r = run({mode, "--tcp", "--port", port});
         EXPECT_EQ(r.code, 1) << mode;
-        EXPECT_NE(r.said.find("port " + port + ": " + std::strerror(EADDRINUSE)),
-                  std::string::npos)
+        EXPECT_NE(r.said.find("port " + port + ": " + std::strerror(EADDRINUSE)), std::string::npos)
             << r.said;
     }
 }
