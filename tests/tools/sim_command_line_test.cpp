@@ -48,9 +48,12 @@ TEST(SimCommandLine, RefusesANumberItCannotTakeAndNamesIt) {
         {"--bootloader", "--stored", "100:ABCDZ"},  {"--bootloader", "--stored", "0100"},
         {"--settings", "--tcp", "--port", "2000x"}, {"--settings", "--alarm-records", "5five"},
     };
-    for (const auto& line : lines) {
-        const std::string& option = line[line.size() - 2];
-        const std::string& value = line.back();
+    for (auto line : lines) {
+        const std::string option = line[line.size() - 2];
+        const std::string value = line.back();
+        // Should the value be taken, the line is still refused (by the usage
+        // alone) instead of the simulator starting.
+        line.push_back("--no-such-option");
         const CliRun r = run(line);
         EXPECT_EQ(r.code, 2) << option << ' ' << value;
         const std::string firstLine = r.said.substr(0, r.said.find('\n'));
