@@ -14,9 +14,9 @@ enum class Digits {
 // sign, a blank, trailing letters or a number beyond max.
 std::optional<unsigned long> wholeNumber(std::string_view text, Digits digits, unsigned long max);
 
-// The value of option as a decimal int from min to max (0 <= min <= max);
-// false, after a line on stderr that names the option and the text, for
-// anything else.
+// The value of option as a whole number (Digits::Decimal) from min to max
+// (0 <= min <= max); false, after a line on stderr that names the option and
+// the text, for anything else.
 bool optionNumber(std::string_view option, const char* text, int min, int max, int& out);
 
 } // namespace kalv::sim
