@@ -35,6 +35,11 @@ LISTED = ["src/clean.h", "src/clean.cpp", "src/cycle_a.h", "src/label.h", "src/m
 EUC_KR = "ko_KR.EUC-KR"
 
 
+def on_disk(name):
+    """The name, as its UTF-8 bytes on disk, whatever the locale of this test."""
+    return os.fsdecode(name.encode("utf-8"))
+
+
 class CheckWidgetIncludes(unittest.TestCase):
     def run_check(self, listed, under="", env=None, tree=TREE):
         with tempfile.TemporaryDirectory() as own:
@@ -44,9 +49,11 @@ class CheckWidgetIncludes(unittest.TestCase):
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 with open(path, "w", encoding="utf-8") as f:
                     f.write(text)
+            # The list holds the paths' bytes, as CMake writes it.
             list_file = os.path.join(root, "list.txt")
-            with open(list_file, "w", encoding="utf-8") as f:
-                f.write("".join(os.path.join(root, name) + "\n" for name in listed))
+            with open(list_file, "wb") as f:
+                f.write(b"".join(os.fsencode(os.path.join(root, name)) + b"\n"
+                                 for name in listed))
             result = subprocess.run(
                 [sys.executable, CHECK, "--root", root, "--forbid",
                  os.path.join(root, "qt/QtWidgets"), os.path.join(root, "qt/QtGui"), "--",
@@ -81,13 +88,14 @@ class CheckWidgetIncludes(unittest.TestCase):
         env.pop("PYTHONIOENCODING", None)
         env.pop("PYTHONUTF8", None)
         # A name beyond EUC-KR (ß) comes out as the bytes it has on disk.
-        tree = dict(TREE, **{"src/größe.cpp": "#include <QLabel>\n"})
-        code, lines = self.run_check(LISTED + ["src/größe.cpp"], under="my work/kälv", env=env,
+        beyond = on_disk("src/größe.cpp")
+        tree = dict(TREE, **{beyond: "#include <QLabel>\n"})
+        code, lines = self.run_check(LISTED + [beyond], under=on_disk("my work/kälv"), env=env,
                                      tree=tree)
         self.assertEqual(code, 1, lines)
         self.assertIn("src/through.cpp: includes src/middle.h -> src/label.h -> QLabel", lines)
         self.assertIn("src/größe.cpp: includes QLabel", lines)
-        code, lines = self.run_check(["src/clean.h"], under="my work/kälv", env=env)
+        code, lines = self.run_check(["src/clean.h"], under=on_disk("my work/kälv"), env=env)
         self.assertEqual(code, 0, lines)
 
 

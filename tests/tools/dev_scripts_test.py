@@ -14,11 +14,19 @@ import textwrap
 import unittest
 
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+# Paths hold bytes: in a locale whose character set is not UTF-8, a name is
+# read and written as the bytes it has on disk.
+PATH_TEXT = {"encoding": sys.getfilesystemencoding(), "errors": sys.getfilesystemencodeerrors()}
+
+
+def on_disk(name):
+    """The name, as its UTF-8 bytes on disk, whatever the locale."""
+    return os.fsdecode(name.encode("utf-8"))
 
 
 def write_script(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
+    with open(path, "w", **PATH_TEXT) as f:
         f.write("#!/usr/bin/env bash\n" + textwrap.dedent(text))
     os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
 
@@ -29,8 +37,8 @@ class ScriptTree(unittest.TestCase):
     def setUp(self):
         self.own = tempfile.mkdtemp(prefix="kalv-dev-scripts-")
         self.addCleanup(shutil.rmtree, self.own)
-        self.root = os.path.join(self.own, "my work", "kälv")
-        self.tmp = os.path.join(self.own, "temp folder ä")
+        self.root = os.path.join(self.own, "my work", on_disk("kälv"))
+        self.tmp = os.path.join(self.own, on_disk("temp folder ä"))
         self.stubs = os.path.join(self.own, "stubs")
         os.makedirs(self.tmp)
         write_script(os.path.join(self.root, "tools", "deps"), "exit 0\n")
@@ -47,7 +55,7 @@ class ScriptTree(unittest.TestCase):
         environment.update(env or {})
         return subprocess.run([os.path.join(self.root, *args[0].split("/")), *args[1:]],
                               cwd=self.own, env=environment, capture_output=True, text=True,
-                              timeout=120)
+                              errors="replace", timeout=120)
 
 
 class TestOptions(unittest.TestCase):
@@ -63,7 +71,7 @@ class TestOptions(unittest.TestCase):
         ]
         for args, first_line in cases:
             result = subprocess.run([os.path.join(SOURCE, "tools", "test"), *args],
-                                    capture_output=True, text=True, timeout=60)
+                                    capture_output=True, text=True, errors="replace", timeout=60)
             self.assertEqual(result.returncode, 2, args)
             lines = result.stderr.splitlines()
             self.assertEqual(lines[0], first_line, args)
@@ -93,7 +101,7 @@ class TestTemporaryFolder(ScriptTree):
         for end, code in [("pass", 0), ("fail", 1), ("term", 143), ("int", 130)]:
             result = self.run_script("tools/test", "--only", "layers", env={"END": end})
             self.assertEqual(result.returncode, code, (end, result.stderr))
-            with open(self.seen, encoding="utf-8") as f:
+            with open(self.seen, **PATH_TEXT) as f:
                 folder = f.read()
             self.assertTrue(folder.startswith(self.tmp + os.sep), (end, folder))
             self.assertFalse(os.path.exists(folder), end)
@@ -120,13 +128,13 @@ class TestSanitizerOptions(ScriptTree):
         self.copy("tools/test")
         probe = os.path.join(self.own, "asan-probe")
         source = probe + ".c"
-        with open(source, "w", encoding="utf-8") as f:
+        with open(source, "w", **PATH_TEXT) as f:
             f.write("#include <stdlib.h>\n"
                     "void* volatile kept;\n"
                     "int main(void) { kept = malloc(7); kept = 0; return 0; }\n")
         subprocess.run([clang, "-fsanitize=address", "-g", "-O0", source, "-o", probe],
                        check=True, timeout=120)
-        with open(os.path.join(self.root, "tools", "lsan.supp"), "w", encoding="utf-8") as f:
+        with open(os.path.join(self.root, "tools", "lsan.supp"), "w", **PATH_TEXT) as f:
             f.write("leak:asan-probe\n")
         write_script(os.path.join(self.stubs, "cmake"), "exit 0\n")
         write_script(os.path.join(self.stubs, "ctest"), f"exec '{probe}'\n")
