@@ -12,19 +12,25 @@
 #include "download/pages/firmware_image.h"
 #include "platform/process_locale.h"
 #include "tools/sim/bootloader_sim.h"
+#include "tools/sim/port_link.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <string>
 
 using namespace kalv::download;
 using kalv::sim::BootloaderOptions;
 using kalv::sim::BootloaderReport;
 using kalv::sim::BootloaderSimulator;
+using kalv::sim::linkOfItsOwn;
 using kalv::sim::SimLink;
 
 namespace {
@@ -61,12 +67,15 @@ double percentile(std::vector<double> values, double p) {
     return values[std::size_t(p * double(values.size() - 1))];
 }
 
-// Runs one download; false when it did not complete with a verified image.
-bool download(BootloaderSimulator& sim, DownloadRequest request) {
+// Runs one download; false, with what the tool said in why, when it did not
+// complete with a verified image.
+bool download(BootloaderSimulator& sim, DownloadRequest request, std::string& why) {
     PageWorker worker;
     // No event loop runs here: the result box is closed on the worker's thread.
+    QString said;
     QObject::connect(&worker, &PageWorker::messageBox,
-                     [&worker](bool, const QString&, bool blocks) {
+                     [&worker, &said](bool, const QString& text, bool blocks) {
+                         said += (said.isEmpty() ? "" : "; ") + text;
                          if (blocks)
                              worker.messageClosed();
                      });
@@ -78,7 +87,12 @@ bool download(BootloaderSimulator& sim, DownloadRequest request) {
     while (worker.isRunning())
         QThread::msleep(5);
     worker.join();
-    return outcome == int(DownloadOutcome::Completed) && sim.report().verified;
+    if (outcome == int(DownloadOutcome::Completed) && sim.report().verified)
+        return true;
+    why = "the download did not complete";
+    if (!said.isEmpty())
+        why += ": " + said.toStdString();
+    return false;
 }
 
 DownloadRequest requestFor(LinkKind link) {
@@ -97,10 +111,20 @@ void BM_SerialDownloadAtLineRate(benchmark::State& state) {
         BootloaderOptions o;
         o.paceLineRate = true;
         BootloaderSimulator sim(SimLink::Pty, o);
-        qputenv("KALV_PORT_COM9", QByteArray::fromStdString(sim.devicePath()));
+        // The port under a name of the benchmark's own, which no stale lock
+        // file of another run holds.
+        const QTemporaryDir folder(QDir::tempPath() + "/kalv-bench-XXXXXX");
+        std::string why;
+        const std::string port =
+            linkOfItsOwn(sim.devicePath(), QFile::encodeName(folder.path()).toStdString(), why);
+        if (port.empty()) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        qputenv("KALV_PORT_COM9", QByteArray::fromStdString(port));
         sim.start();
-        if (!download(sim, requestFor(LinkKind::Serial))) {
-            state.SkipWithError("the download did not complete");
+        if (!download(sim, requestFor(LinkKind::Serial), why)) {
+            state.SkipWithError(why.c_str());
             return;
         }
         const BootloaderReport r = sim.report();
@@ -126,8 +150,9 @@ void BM_LanDownloadUnpaced(benchmark::State& state) {
         sim.start();
         DownloadRequest request = requestFor(LinkKind::Lan);
         request.link.lanPort = sim.tcpPort();
-        if (!download(sim, std::move(request))) {
-            state.SkipWithError("the download did not complete");
+        std::string why;
+        if (!download(sim, std::move(request), why)) {
+            state.SkipWithError(why.c_str());
             return;
         }
         const BootloaderReport r = sim.report();

@@ -16,6 +16,7 @@
 // goal on a quiet machine: at most 0.3 % of a core in total at 3 frames a second.
 #include "bench/monitor_status/live_stream.h"
 #include "bench/monitor_status/status_streams.h"
+#include "bench/monitor_status/taken_boxes.h"
 #include "monitor/link/alarm_unit_decoder.h"
 #include "monitor/link/rectifier_status.h"
 #include "monitor/main/main_form.h"
@@ -50,8 +51,8 @@ template <typename Fn> double secondsOf(Fn&& fn) {
 
 using Decode = std::function<RecordView(MonitorState&, const Reply&)>;
 
-void applyStream(benchmark::State& state, MonitorSession& session, const std::vector<Reply>& stream,
-                 const Decode& decode) {
+void applyStream(benchmark::State& state, MonitorSession& session, TakenBoxes& boxes,
+                 const std::vector<Reply>& stream, const Decode& decode) {
     for (const Reply& r : stream) // the form starts from the stream's values
         session.dispatch(r);
     QApplication::processEvents();
@@ -72,6 +73,8 @@ void applyStream(benchmark::State& state, MonitorSession& session, const std::ve
                 benchmark::DoNotOptimize(decode(decodeState, r));
         });
     }
+    if (boxes.endWithBox(state))
+        return;
     const double records = double(state.iterations()) * double(stream.size());
     state.SetItemsProcessed(std::int64_t(records));
     state.counters["ms_per_record"] = 1000 * work / records;
@@ -80,23 +83,24 @@ void applyStream(benchmark::State& state, MonitorSession& session, const std::ve
         state.counters["x_decode"] = work / decoding;
 }
 
-void registerRecordBenchmarks(MonitorSession& session) {
+void registerRecordBenchmarks(MonitorSession& session, TakenBoxes& boxes) {
     const std::pair<const char*, std::function<void(benchmark::State&)>> benchmarks[] = {
         {"ApplyRectifierStatus",
-         [&session](benchmark::State& state) {
-             applyStream(state, session, rectifierStream(), [](MonitorState& s, const Reply& r) {
-                 return decodeRectifierStatus(r.ReplyData, s);
-             });
+         [&session, &boxes](benchmark::State& state) {
+             applyStream(state, session, boxes, rectifierStream(),
+                         [](MonitorState& s, const Reply& r) {
+                             return decodeRectifierStatus(r.ReplyData, s);
+                         });
          }},
         {"ApplyAlarmBits",
-         [&session](benchmark::State& state) {
-             applyStream(state, session, alarmStream(), [](MonitorState& s, const Reply& r) {
+         [&session, &boxes](benchmark::State& state) {
+             applyStream(state, session, boxes, alarmStream(), [](MonitorState& s, const Reply& r) {
                  return decodeAlarmBits(s, s, r.ReplyData);
              });
          }},
         {"ApplyUnitStatus",
-         [&session](benchmark::State& state) {
-             applyStream(state, session, unitStream(), [](MonitorState& s, const Reply& r) {
+         [&session, &boxes](benchmark::State& state) {
+             applyStream(state, session, boxes, unitStream(), [](MonitorState& s, const Reply& r) {
                  return decodeUnitStatus(s, s, r.ReplyData);
              });
          }},
@@ -168,11 +172,12 @@ int main(int argc, char** argv) {
     {
         MonitorSession session(clock);
         TMain_Form form(session);
+        TakenBoxes boxes;
         showAndWaitForExposure(form);
         if (live)
-            registerLiveBenchmark(form, session, *live);
+            registerLiveBenchmark(form, session, boxes, *live);
         else
-            registerRecordBenchmarks(session);
+            registerRecordBenchmarks(session, boxes);
         benchmark::RunSpecifiedBenchmarks();
     }
     benchmark::Shutdown();

@@ -3,14 +3,19 @@
 #include "bench/monitor_status/paced_controller.h"
 #include "bench/monitor_status/screenshots.h"
 #include "bench/monitor_status/status_streams.h"
+#include "bench/monitor_status/taken_boxes.h"
 #include "monitor/main/main_form.h"
 #include "tools/sim/frame_codec.h"
+#include "tools/sim/port_link.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <sys/resource.h>
@@ -32,12 +37,19 @@ std::vector<std::string> controllerFrames() {
     return out;
 }
 
-// Presses Connect with COM1 pointing at the controller.
+// Presses Connect with COM1 pointing at the controller under a name of the
+// benchmark's own, which no stale lock file of another run holds; false, with
+// the reason in why, when the monitor is not connected then.
 bool connectTo(monitor::TMain_Form& form, const monitor::MonitorSession& session,
-               const std::string& device) {
-    qputenv("KALV_PORT_COM1", QByteArray::fromStdString(device));
+               const std::string& device, const QTemporaryDir& folder, std::string& why) {
+    const std::string port =
+        sim::linkOfItsOwn(device, QFile::encodeName(folder.path()).toStdString(), why);
+    if (port.empty())
+        return false;
+    qputenv("KALV_PORT_COM1", QByteArray::fromStdString(port));
     if (auto* button = form.findChild<QAbstractButton*>(QStringLiteral("btnConnect")))
         button->click();
+    why = "the monitor did not connect to the controller's pseudo-terminal";
     return session.connected();
 }
 
@@ -99,10 +111,16 @@ void report(benchmark::State& state, const Measured& idle, const Measured& strea
 }
 
 void LiveStatusStream(benchmark::State& state, monitor::TMain_Form& form,
-                      const monitor::MonitorSession& session, const LivePlan& plan) {
+                      const monitor::MonitorSession& session, TakenBoxes& boxes,
+                      const LivePlan& plan) {
     PacedController controller(controllerFrames());
-    if (!connectTo(form, session, controller.devicePath())) {
-        state.SkipWithError("the monitor did not connect to the controller's pseudo-terminal");
+    const QTemporaryDir folder(QDir::tempPath() + "/kalv-bench-XXXXXX");
+    std::string why;
+    const bool connected = connectTo(form, session, controller.devicePath(), folder, why);
+    if (boxes.endWithBox(state))
+        return;
+    if (!connected) {
+        state.SkipWithError(why.c_str());
         return;
     }
     for (auto _ : state) {
@@ -115,6 +133,8 @@ void LiveStatusStream(benchmark::State& state, monitor::TMain_Form& form,
         streaming.used = streaming.used - controller.finish();
         state.SetIterationTime(idle.wall + streaming.wall);
         report(state, idle, streaming, s.rounds * s.framesPerPhase(), plan.framesPerSecond);
+        if (boxes.endWithBox(state))
+            break;
     }
     if (const QString folder = qEnvironmentVariable("KALV_SCREENSHOT_DIR"); !folder.isEmpty())
         saveScreenshots(form, folder, [&controller] { controller.sendNext(); });
@@ -124,10 +144,10 @@ void LiveStatusStream(benchmark::State& state, monitor::TMain_Form& form,
 } // namespace
 
 void registerLiveBenchmark(monitor::TMain_Form& form, monitor::MonitorSession& session,
-                           LivePlan plan) {
+                           TakenBoxes& boxes, LivePlan plan) {
     benchmark::RegisterBenchmark("LiveStatusStream",
-                                 [&form, &session, plan](benchmark::State& state) {
-                                     LiveStatusStream(state, form, session, plan);
+                                 [&form, &session, &boxes, plan](benchmark::State& state) {
+                                     LiveStatusStream(state, form, session, boxes, plan);
                                  })
         ->Iterations(1)
         ->UseManualTime()

@@ -14,13 +14,16 @@ class TMain_Form;
 
 namespace kalv::bench {
 
+class TakenBoxes;
+
 struct LivePlan {
     std::chrono::milliseconds streaming{10000}; // in total, and as much idle time
     int framesPerSecond = 3;                    // 'R', 'K' and 'U' in turn
 };
 
-// Registers the benchmark LiveStatusStream on the shown form and its session.
+// Registers the benchmark LiveStatusStream on the shown form and its session;
+// a box that the form shows meanwhile ends it with the box's text.
 void registerLiveBenchmark(monitor::TMain_Form& form, monitor::MonitorSession& session,
-                           LivePlan plan);
+                           TakenBoxes& boxes, LivePlan plan);
 
 } // namespace kalv::bench

@@ -4,11 +4,13 @@
 // least the width its text needs. Each page of a tab widget is looked at in
 // turn. With KALV_SCREENSHOT_DIR set, a picture of each window and page is
 // written there, the folder made when missing (to look at the windows at their
-// default sizes); a picture that is not saved fails the test.
+// default sizes); a picture that is not saved fails the test with the reason.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -16,7 +18,9 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QWidget>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <system_error>
 
 namespace kalv::test {
 
@@ -55,6 +59,9 @@ inline QString clippedCaption(QWidget* w) {
         .arg(needed);
 }
 
+// With KALV_SCREENSHOT_DIR set, saves a picture of the window there (the
+// folder made when missing); a picture that is not saved fails the test with
+// the reason.
 inline void saveScreenshot(QWidget* window, const QString& suffix) {
     const QString dir = qEnvironmentVariable("KALV_SCREENSHOT_DIR");
     if (dir.isEmpty())
@@ -62,8 +69,17 @@ inline void saveScreenshot(QWidget* window, const QString& suffix) {
     QString name = window->objectName() + suffix;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    if (!QDir().mkpath(dir) || !window->grab().save(path))
-        ADD_FAILURE() << "the picture " << path.toStdString() << " was not saved";
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(dir).toStdString(), made);
+    if (made) {
+        ADD_FAILURE() << "the picture " << path.toStdString() << " was not saved: the folder "
+                      << dir.toStdString() << " cannot be made (" << made.message() << ")";
+        return;
+    }
+    QImageWriter writer(path);
+    if (!writer.write(window->grab().toImage()))
+        ADD_FAILURE() << "the picture " << path.toStdString()
+                      << " was not saved: " << writer.errorString().toStdString();
 }
 
 inline QStringList clippedCaptionsOnScreen(QWidget* window, const QString& suffix) {

@@ -1,5 +1,7 @@
 #include "tests/support/own_environment.h"
 
+#include "tools/sim/port_link.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,14 +58,12 @@ QString ownFolder() {
 }
 
 QString portOfItsOwn(const std::string& device) {
-    const QString path = QString::fromStdString(device);
-    QString name = path;
-    name.replace(u'/', u'-');
-    const QString link = QDir(ownFolder()).filePath("port" + name);
-    QFile::remove(link); // a device number that an earlier pseudo-terminal had
-    if (!QFile::link(path, link))
-        ADD_FAILURE() << "no link " << link.toStdString() << " to " << device;
-    return link;
+    std::string error;
+    const std::string link =
+        sim::linkOfItsOwn(device, QFile::encodeName(ownFolder()).toStdString(), error);
+    if (link.empty())
+        ADD_FAILURE() << error;
+    return QFile::decodeName(QByteArray::fromStdString(link));
 }
 
 } // namespace kalv::test

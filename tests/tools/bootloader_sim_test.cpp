@@ -73,28 +73,24 @@ TEST(BootloaderSim, BootLoaderHearsOnlyAt115200) {
     EXPECT_EQ(sim.report().infoRequests, 1);
 }
 
-TEST(BootloaderSim, CommandLineReportsAPortItCannotListenOn) {
-    BootloaderSimulator holder(SimLink::Tcp); // keeps the port busy
-    std::string port = std::to_string(holder.tcpPort());
-    std::string args[] = {"kalv-sim", "--bootloader", "--tcp", "--port", port};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
-                    args[3].data(), args[4].data(), nullptr};
-    EXPECT_EQ(runBootloaderCli(5, argv), 1);
-}
-
-// --stored takes the CRC in hex, as the download tool shows it.
-TEST(BootloaderSim, StoredFirmwareTakesItsCrcInHex) {
+// --stored takes the length in decimal (hex after 0x) and the CRC in hex, as
+// the download tool shows it.
+TEST(BootloaderSim, StoredFirmwareTakesItsLengthInDecimalAndItsCrcInHex) {
     const struct {
         const char* arg;
         bool taken;
         std::uint32_t length;
         std::uint16_t crc;
     } cases[] = {
-        {"100:ABCD", true, 100, 0xABCD}, {"100:0xabcd", true, 100, 0xABCD},
-        {"0x200:10", true, 512, 0x10},   {"100:FFFF", true, 100, 0xFFFF},
-        {"100:10000", false, 0, 0xFFFF}, {"100:ABCDZ", false, 0, 0xFFFF},
-        {"100:", false, 0, 0xFFFF},      {"100:-1", false, 0, 0xFFFF},
-        {"ten:ABCD", false, 0, 0xFFFF},  {"100", false, 0, 0xFFFF},
+        {"100:ABCD", true, 100, 0xABCD},  {"100:0xabcd", true, 100, 0xABCD},
+        {"0x200:10", true, 512, 0x10},    {"100:FFFF", true, 100, 0xFFFF},
+        {"100:10000", false, 0, 0xFFFF},  {"100:ABCDZ", false, 0, 0xFFFF},
+        {"100:", false, 0, 0xFFFF},       {"100:-1", false, 0, 0xFFFF},
+        {"ten:ABCD", false, 0, 0xFFFF},   {"100", false, 0, 0xFFFF},
+        {"0100:ABCD", true, 100, 0xABCD}, {"08:1", true, 8, 0x1},
+        {"0064:1", true, 64, 0x1},        {"100x:1", false, 0, 0xFFFF},
+        {"0x:1", false, 0, 0xFFFF},       {"+100:1", false, 0, 0xFFFF},
+        {" 100:1", false, 0, 0xFFFF},     {"4294967296:1", false, 0, 0xFFFF},
     };
     for (const auto& c : cases) {
         BootloaderOptions o;

@@ -1,15 +1,16 @@
 #include "tools/sim/bootloader_cli.h"
 
 #include "tools/sim/bootloader_sim.h"
+#include "tools/sim/cli_number.h"
 
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kalv::sim {
 
@@ -26,28 +27,7 @@ void usage() {
            "                [--port N (with --tcp)]\n";
 }
 
-// The whole text as a number of the base (16 takes a 0x too), at most max.
-std::optional<unsigned long> wholeNumber(const std::string& text, int base, unsigned long max) {
-    if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text.front())))
-        return std::nullopt;
-    try {
-        std::size_t used = 0;
-        const unsigned long value = std::stoul(text, &used, base);
-        if (used == text.size() && value <= max)
-            return value;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
-bool parseInt(const char* text, int& out) {
-    try {
-        out = std::stoi(text);
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
+constexpr int kMost = std::numeric_limits<int>::max();
 
 } // namespace
 
@@ -55,8 +35,9 @@ bool parseStored(const std::string& arg, BootloaderOptions& o) {
     const auto colon = arg.find(':');
     if (colon == std::string::npos)
         return false;
-    const auto length = wholeNumber(arg.substr(0, colon), 0, 0xFFFFFFFFul);
-    const auto crc = wholeNumber(arg.substr(colon + 1), 16, 0xFFFFul);
+    const std::string_view text(arg);
+    const auto length = wholeNumber(text.substr(0, colon), Digits::Decimal, 0xFFFFFFFFul);
+    const auto crc = wholeNumber(text.substr(colon + 1), Digits::Hex, 0xFFFFul);
     if (!length || !crc)
         return false;
     o.storedLength = std::uint32_t(*length);
@@ -81,22 +62,26 @@ int runBootloaderCli(int argc, char** argv) {
             o.corruptEnterAnswer = true;
         else if (arg == "--silent")
             o.silent = true;
-        else if (arg == "--stored" && hasValue)
+        else if (arg == "--stored" && hasValue) {
             ok = parseStored(argv[++i], o);
-        else if (arg == "--enter-answer" && hasValue)
+            if (!ok)
+                std::cerr << "kalv-sim: --stored takes LENGTH:CRC (the length in decimal or 0x "
+                             "hex, the CRC in hex), not '"
+                          << argv[i] << "'\n";
+        } else if (arg == "--enter-answer" && hasValue)
             o.enterAnswer = argv[++i];
         else if (arg == "--drop-ack" && hasValue)
-            ok = parseInt(argv[++i], o.dropAckOfBlock);
+            ok = optionNumber(arg, argv[++i], 0, kMost, o.dropAckOfBlock);
         else if (arg == "--corrupt-ack" && hasValue)
-            ok = parseInt(argv[++i], o.corruptAckOfBlock);
+            ok = optionNumber(arg, argv[++i], 0, kMost, o.corruptAckOfBlock);
         else if (arg == "--erase-ms" && hasValue)
-            ok = parseInt(argv[++i], o.eraseMs);
+            ok = optionNumber(arg, argv[++i], 0, kMost, o.eraseMs);
         else if (arg == "--disconnect-after" && hasValue)
-            ok = parseInt(argv[++i], o.disconnectAfterBlocks);
+            ok = optionNumber(arg, argv[++i], 0, kMost, o.disconnectAfterBlocks);
         else if (arg == "--port" && hasValue)
-            ok = parseInt(argv[++i], o.tcpPort);
+            ok = optionNumber(arg, argv[++i], 0, 65535, o.tcpPort);
         else if (arg == "--status-period" && hasValue)
-            ok = parseInt(argv[++i], o.statusPeriodMs);
+            ok = optionNumber(arg, argv[++i], 0, kMost, o.statusPeriodMs);
         else
             ok = false;
         if (!ok) {

@@ -1,6 +1,9 @@
 #include "tools/sim/history_records.h"
 
+#include "tools/sim/cli_number.h"
+
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 
@@ -8,10 +11,9 @@ namespace kalv::sim {
 
 namespace {
 
-int parseCount(const char* text) {
-    std::size_t used = 0;
-    const int value = std::stoi(text, &used);
-    if (used != std::string_view(text).size() || value < 0)
+int parseCount(std::string_view option, const char* text) {
+    int value = 0;
+    if (!optionNumber(option, text, 0, std::numeric_limits<int>::max(), value))
         throw std::invalid_argument(text);
     return value;
 }
@@ -54,9 +56,9 @@ bool parseHistoryOption(int argc, char** argv, int& i, HistoryPlan& plan) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
     if (arg == "--history" && hasValue) {
-        plan.records = parseCount(argv[++i]);
+        plan.records = parseCount(arg, argv[++i]);
     } else if (arg == "--history-stop-after" && hasValue) {
-        plan.answerLimit = parseCount(argv[++i]);
+        plan.answerLimit = parseCount(arg, argv[++i]);
     } else if (arg == "--history-no-last") {
         plan.lastFlag = false;
     } else if (arg == "--history-wrong-number") {

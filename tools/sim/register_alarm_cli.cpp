@@ -1,26 +1,13 @@
 #include "tools/sim/register_alarm_cli.h"
 
+#include "tools/sim/cli_number.h"
+
+#include <limits>
+
 namespace kalv::sim {
 
 const char* const kRegisterAlarmUsage =
     "                [--alarm-records N] [--stop-after K] [--late-reply MS]\n";
-
-namespace {
-
-bool parseCount(const char* text, int& out) {
-    try {
-        std::size_t used = 0;
-        const int value = std::stoi(text, &used);
-        if (text[used] != '\0' || value < 0)
-            return false;
-        out = value;
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 OptionTaken takeRegisterAlarmOption(int argc, char** argv, int& i, RegisterAlarmOptions& o) {
     const std::string arg = argv[i];
@@ -30,7 +17,8 @@ OptionTaken takeRegisterAlarmOption(int argc, char** argv, int& i, RegisterAlarm
                                            : nullptr;
     if (!target)
         return OptionTaken::No;
-    if (i + 1 >= argc || !parseCount(argv[i + 1], *target))
+    if (i + 1 >= argc ||
+        !optionNumber(arg, argv[i + 1], 0, std::numeric_limits<int>::max(), *target))
         return OptionTaken::Bad;
     ++i;
     o.registerFaults.lateReplyMs = o.alarmFaults.lateReplyMs;

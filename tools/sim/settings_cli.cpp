@@ -1,6 +1,7 @@
 #include "tools/sim/settings_cli.h"
 
 #include "tools/sim/alarm_history_store.h"
+#include "tools/sim/cli_number.h"
 #include "tools/sim/register_alarm_cli.h"
 #include "tools/sim/register_file.h"
 #include "tools/sim/settings_config.h"
@@ -50,11 +51,7 @@ struct SettingsCli {
         } else if (arg == "--silent") {
             link.silent = true;
         } else if (arg == "--port" && hasValue) {
-            try {
-                link.tcpPort = std::stoi(argv[++i]);
-            } catch (...) {
-                return false;
-            }
+            return optionNumber(arg, argv[++i], 0, 65535, link.tcpPort);
         } else {
             return takeConfig(arg, hasValue ? argv[i + 1] : nullptr, i);
         }

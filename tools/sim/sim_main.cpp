@@ -2,6 +2,7 @@
 // Prints the device path on its first line, then one line per received frame.
 #include "tools/sim/alarm_unit_records.h"
 #include "tools/sim/bootloader_cli.h"
+#include "tools/sim/cli_number.h"
 #include "tools/sim/monitor_sim.h"
 #include "tools/sim/rectifier_record.h"
 #include "tools/sim/settings_cli.h"
@@ -10,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -41,27 +44,22 @@ void usage() {
     // clang-format on
 }
 
-int parsePeriod(const char* text) {
-    try {
-        return std::stoi(text);
-    } catch (...) {
-        return 0;
-    }
-}
+constexpr int kLongestPeriodMs = std::numeric_limits<int>::max();
 
 bool parseStream(const std::string& arg, kalv::sim::StreamSpec& spec) {
     const auto first = arg.find(':');
     const auto last = arg.rfind(':');
     if (first != 1 || last == first)
         return false;
+    const auto period =
+        kalv::sim::wholeNumber(std::string_view(arg).substr(last + 1), kalv::sim::Digits::Decimal,
+                               unsigned(kLongestPeriodMs));
+    if (!period || *period == 0)
+        return false;
     spec.letter = arg[0];
     spec.data = arg.substr(2, last - 2);
-    try {
-        spec.periodMs = std::stoi(arg.substr(last + 1));
-    } catch (...) {
-        return false;
-    }
-    return spec.periodMs > 0;
+    spec.periodMs = int(*period);
+    return true;
 }
 
 } // namespace
@@ -97,23 +95,21 @@ int main(int argc, char** argv) {
         } else if (arg == "--stream" && hasValue) {
             kalv::sim::StreamSpec spec;
             if (!parseStream(argv[++i], spec)) {
+                std::cerr << "kalv-sim: --stream takes LETTER:DATA:PERIOD_MS (a whole number of "
+                             "at least 1), not '"
+                          << argv[i] << "'\n";
                 usage();
                 return 2;
             }
             sim.addStream(spec);
         } else if (arg == "--rectifier" && hasValue) {
-            try {
-                rectifierPeriodMs = std::stoi(argv[++i]);
-            } catch (...) {
-                rectifierPeriodMs = 0;
-            }
-            if (rectifierPeriodMs <= 0) {
+            if (!kalv::sim::optionNumber(arg, argv[++i], 1, kLongestPeriodMs, rectifierPeriodMs)) {
                 usage();
                 return 2;
             }
         } else if ((arg == "--alarms" || arg == "--units") && hasValue) {
-            const int period = parsePeriod(argv[++i]);
-            if (period <= 0) {
+            int period = 0;
+            if (!kalv::sim::optionNumber(arg, argv[++i], 1, kLongestPeriodMs, period)) {
                 usage();
                 return 2;
             }
