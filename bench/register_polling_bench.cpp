@@ -16,13 +16,13 @@
 #include "download/pages/register_page_inputs.h"
 #include "download/pages/register_session.h"
 #include "platform/process_locale.h"
+#include "tools/sim/port_link.h"
 #include "tools/sim/register_file.h"
 #include "tools/sim/settings_sim.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
@@ -77,9 +77,11 @@ double secondsOn(clockid_t clock) {
 // reaches it.
 struct OwnPortName {
     explicit OwnPortName(const std::string& device) {
-        const QString link = QDir(folder.path()).filePath(QStringLiteral("port-COM9"));
-        ok = folder.isValid() && QFile::link(QString::fromStdString(device), link);
-        qputenv("KALV_PORT_COM9", QFile::encodeName(link));
+        std::string why;
+        const std::string link =
+            kalv::sim::linkOfItsOwn(device, QFile::encodeName(folder.path()).toStdString(), why);
+        ok = folder.isValid() && !link.empty();
+        qputenv("KALV_PORT_COM9", QByteArray::fromStdString(link));
     }
     ~OwnPortName() { qunsetenv("KALV_PORT_COM9"); }
     QTemporaryDir folder;
