@@ -8,6 +8,7 @@
 #include "platform/writer_identity.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/locale_text.h"
 #include "tests/support/settings_file_fixture.h"
 #include "tests/support/users_home.h"
 #include "tests/support/without_root.h"
@@ -657,10 +658,10 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsReportedOnceAndTheDefaultsHold) {
                 return true;
             },
             c.withoutRootRights);
-        const QByteArray path = Settings::filePath().toUtf8();
-        EXPECT_EQ(errors.count(path), 1) << c.what << ": " << errors.constData();
         // The program writes its messages in the locale's character set.
         const QString text = fromLocaleCharset(errors).value_or(QString::fromUtf8(errors));
+        EXPECT_EQ(text.count(test::asTheLocaleWritesIt(Settings::filePath())), 1)
+            << c.what << ": " << errors.constData();
         EXPECT_TRUE(text.contains(c.reason)) << c.what << ": " << errors.constData();
         QFile::setPermissions(folder(), test::kEverybodyAll);
         QFile::remove(Settings::filePath());

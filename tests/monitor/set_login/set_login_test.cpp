@@ -6,6 +6,7 @@
 #include "platform/file_replacement.h"
 #include "platform/process_locale.h"
 #include "platform/settings.h"
+#include "tests/support/locale_text.h"
 #include "tests/support/settings_file_fixture.h"
 #include "tests/support/under_locale.h"
 #include "tests/support/users_home.h"
@@ -153,7 +154,7 @@ TEST_F(SetLoginTest, AFailedWriteSaysWhyNamesTheFileAndEndsNonZero) {
         const auto mode = QFile::permissions(Settings::filePath());
         const ToolRun run = runTool(c.withoutRootRights);
         EXPECT_EQ(run.exitCode, 1) << c.what;
-        EXPECT_TRUE(run.errors.contains(Settings::filePath()))
+        EXPECT_TRUE(run.errors.contains(test::asTheLocaleWritesIt(Settings::filePath())))
             << c.what << ": " << qPrintable(run.errors);
         EXPECT_TRUE(run.errors.contains("nothing was stored"))
             << c.what << ": " << qPrintable(run.errors);
@@ -187,7 +188,8 @@ TEST_F(SetLoginTest, RunAsRootThroughAUsersLinkItStoresNothingInAFolderOfRoots) 
     qputenv("HOME", QFile::encodeName(config.path()));
     const ToolRun run = runTool();
     EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errors);
-    EXPECT_TRUE(run.errors.contains(Settings::filePath())) << qPrintable(run.errors);
+    EXPECT_TRUE(run.errors.contains(test::asTheLocaleWritesIt(Settings::filePath())))
+        << qPrintable(run.errors);
     EXPECT_TRUE(run.errors.contains(systemReason(EACCES))) << qPrintable(run.errors);
     EXPECT_TRUE(run.errors.contains("nothing was stored")) << qPrintable(run.errors);
     EXPECT_TRUE(QDir(rootsFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -200,7 +202,8 @@ TEST_F(SetLoginTest, AWriteThatTheFileSystemCutsShortStoresNothing) {
     const ToolRun run = runTool(false, 512);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains("nothing was stored")) << qPrintable(run.errors);
-    EXPECT_TRUE(run.errors.contains(Settings::filePath())) << qPrintable(run.errors);
+    EXPECT_TRUE(run.errors.contains(test::asTheLocaleWritesIt(Settings::filePath())))
+        << qPrintable(run.errors);
     EXPECT_TRUE(run.errors.contains(systemReason(EFBIG))) << qPrintable(run.errors);
     EXPECT_FALSE(run.errors.contains("Log-in stored")) << qPrintable(run.errors);
     EXPECT_TRUE(fileText() == before);
