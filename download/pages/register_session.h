@@ -2,9 +2,10 @@
 // The register-monitoring page's session: a settings session without an idle
 // limit whose idle passes carry the polling of RegisterMonitorProtocol
 // (time-outs, the requested write, the periodic read); between them it waits
-// until the next is due, woken by a reply, the page's stop or its write. It polls until the
-// page stops it; a reply still outstanding then is not awaited. The status
-// line goes to the page by its name, every read reply's rows to its list.
+// until the next is due, woken by a reply, the page's stop or its write. It
+// polls until the page stops it; a reply still outstanding then is not
+// awaited. The status line goes to the page by its name, every read reply's
+// rows to its list.
 #include "download/pages/register_monitor.h"
 #include "download/pages/register_page_inputs.h"
 #include "download/pages/settings_session.h"
